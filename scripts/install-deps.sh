@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, testing and the demo need.
+# Safe to run again; needs root (or sudo).
+set -euo pipefail
+
+packages=(
+    build-essential cmake pkg-config git
+    juce-modules-source-data
+    libgtest-dev libgmock-dev libbenchmark-dev
+    libcairo2-dev libx11-dev libxtst-dev libexpat1-dev xvfb xauth
+    libsndfile1-dev sox libsleef-dev
+    clang-format
+)
+# Packages that pull in a desktop's worth of recommendations: only what they need.
+lean_packages=(
+)
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+
+missing=()
+for p in "${packages[@]}" "${lean_packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+    exit 0
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq "${packages[@]}"
+if [ ${#lean_packages[@]} -gt 0 ]; then
+    $sudo apt-get install -y -qq --no-install-recommends "${lean_packages[@]}"
+fi
