@@ -1,0 +1,136 @@
+#include "vstgui/lib/cdrawcontext.h"
+
+#include <cairo.h>
+
+namespace VSTGUI
+{
+
+CDrawContext::CDrawContext(cairo_t* cr) : cr(cr) {}
+
+void CDrawContext::saveGlobalState()
+{
+    cairo_save(cr);
+}
+
+void CDrawContext::restoreGlobalState()
+{
+    cairo_restore(cr);
+}
+
+void CDrawContext::translate(CCoord dx, CCoord dy)
+{
+    cairo_translate(cr, dx, dy);
+}
+
+void CDrawContext::clipRect(const CRect& r)
+{
+    cairo_rectangle(cr, r.left, r.top, r.getWidth(), r.getHeight());
+    cairo_clip(cr);
+}
+
+void CDrawContext::applyColor(const CColor& c)
+{
+    cairo_set_source_rgba(cr, c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0);
+}
+
+void CDrawContext::fillAndStroke(CDrawStyle style)
+{
+    if (style != kDrawStroked)
+    {
+        applyColor(fillColor);
+        if (style == kDrawFilledAndStroked)
+            cairo_fill_preserve(cr);
+        else
+            cairo_fill(cr);
+    }
+    if (style != kDrawFilled)
+    {
+        applyColor(frameColor);
+        cairo_set_line_width(cr, lineWidth);
+        cairo_stroke(cr);
+    }
+}
+
+void CDrawContext::drawRect(const CRect& r, CDrawStyle style)
+{
+    // Strokes sit on pixel centres so that one-pixel frames stay crisp.
+    const CCoord half = style == kDrawFilled ? 0 : lineWidth / 2;
+    cairo_rectangle(cr, r.left + half, r.top + half, r.getWidth() - 2 * half,
+                    r.getHeight() - 2 * half);
+    fillAndStroke(style);
+}
+
+void CDrawContext::drawRoundRect(const CRect& r, CCoord radius, CDrawStyle style)
+{
+    const CCoord half = style == kDrawFilled ? 0 : lineWidth / 2;
+    const CCoord l = r.left + half, t = r.top + half, rr = r.right - half, b = r.bottom - half;
+    const double pi = 3.14159265358979323846;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, rr - radius, t + radius, radius, -pi / 2, 0);
+    cairo_arc(cr, rr - radius, b - radius, radius, 0, pi / 2);
+    cairo_arc(cr, l + radius, b - radius, radius, pi / 2, pi);
+    cairo_arc(cr, l + radius, t + radius, radius, pi, 3 * pi / 2);
+    cairo_close_path(cr);
+    fillAndStroke(style);
+}
+
+void CDrawContext::drawEllipse(const CRect& r, CDrawStyle style)
+{
+    cairo_save(cr);
+    cairo_translate(cr, r.left + r.getWidth() / 2, r.top + r.getHeight() / 2);
+    cairo_scale(cr, r.getWidth() / 2, r.getHeight() / 2);
+    cairo_new_path(cr);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * 3.14159265358979323846);
+    cairo_restore(cr);
+    fillAndStroke(style);
+}
+
+void CDrawContext::drawArc(const CRect& r, double startAngle, double endAngle)
+{
+    cairo_save(cr);
+    cairo_translate(cr, r.left + r.getWidth() / 2, r.top + r.getHeight() / 2);
+    cairo_scale(cr, r.getWidth() / 2, r.getHeight() / 2);
+    cairo_new_path(cr);
+    cairo_arc(cr, 0, 0, 1, startAngle, endAngle);
+    cairo_restore(cr);
+    applyColor(frameColor);
+    cairo_set_line_width(cr, lineWidth);
+    cairo_stroke(cr);
+}
+
+void CDrawContext::drawLine(const CPoint& from, const CPoint& to)
+{
+    cairo_move_to(cr, from.x, from.y);
+    cairo_line_to(cr, to.x, to.y);
+    applyColor(frameColor);
+    cairo_set_line_width(cr, lineWidth);
+    cairo_stroke(cr);
+}
+
+void CDrawContext::drawString(const std::string& utf8, const CRect& r, CHoriTxtAlign align)
+{
+    if (utf8.empty())
+        return;
+    cairo_save(cr);
+    cairo_rectangle(cr, r.left, r.top, r.getWidth(), r.getHeight());
+    cairo_clip(cr);
+    cairo_select_font_face(cr, font.name.c_str(), CAIRO_FONT_SLANT_NORMAL,
+                           font.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, font.size);
+    cairo_text_extents_t text;
+    cairo_text_extents(cr, utf8.c_str(), &text);
+    cairo_font_extents_t fontExtents;
+    cairo_font_extents(cr, &fontExtents);
+    CCoord x = r.left + 2 - text.x_bearing;
+    if (align == kCenterText)
+        x = r.left + (r.getWidth() - text.x_advance) / 2;
+    else if (align == kRightText)
+        x = r.right - 2 - text.x_advance;
+    const CCoord y = r.top + (r.getHeight() + fontExtents.ascent - fontExtents.descent) / 2;
+    cairo_move_to(cr, x, y);
+    applyColor(fontColor);
+    cairo_show_text(cr, utf8.c_str());
+    cairo_restore(cr);
+}
+
+} // namespace VSTGUI
