@@ -55,6 +55,10 @@ if(NOT KV_USE_SDK_STANDINS)
         public.sdk/source/main/pluginfactory.cpp)
 endif()
 list(TRANSFORM _vst3_sources PREPEND "${_vst3_root}/")
+if(KV_USE_SDK_STANDINS)
+    # The subset declares the editor interfaces' ids without defining them.
+    list(APPEND _vst3_sources "${CMAKE_CURRENT_LIST_DIR}/../sdk/guiiids.cpp")
+endif()
 
 add_library(vst3sdk STATIC ${_vst3_sources})
 # The SDK is not ours to keep warning-free: its headers come in as system headers.

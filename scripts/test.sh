@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds and runs every test: the normal build (with the Ardour and GUI tests
+# under a virtual X display), the whole suite again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the threading tests under ThreadSanitizer.
+#
+#   scripts/test.sh            all three builds
+#   KV_TEST_QUICK=1 scripts/test.sh   the normal build only
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+jobs=${KV_JOBS:-$(nproc)}
+
+build_and_test() { # dir, ctest args, cmake args...
+    local dir=$1 ctest_args=$2
+    shift 2
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+    cmake --build "$dir" -j"$jobs"
+    (cd "$dir" && ctest --output-on-failure -j"$jobs" $ctest_args)
+}
+
+echo "== normal build"
+build_and_test build "" -DKV_SANITIZE=
+
+if [ -z "${KV_TEST_QUICK:-}" ]; then
+    echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        build_and_test build-asan "-LE slow" -DKV_SANITIZE=address -DKV_BUILD_BENCH=OFF
+
+    echo "== ThreadSanitizer (threading tests)"
+    TSAN_OPTIONS=halt_on_error=1 \
+        build_and_test build-tsan "-L threading" -DKV_SANITIZE=thread -DKV_BUILD_BENCH=OFF
+fi

@@ -1,0 +1,61 @@
+#pragma once
+
+// The one table of the nine parameters: ids, titles, units, ranges, defaults,
+// display precision and flags. Processor, state record and controller all read
+// it from here.
+
+#include "plugids.h"
+
+#include "pluginterfaces/vst/ivsteditcontroller.h"
+
+#include <array>
+
+namespace Steinberg
+{
+namespace Vst
+{
+
+enum class ParamKind
+{
+    Linear,      // plain = min + v * (max - min)
+    Exponential, // plain = min * exp(v * ln(max / min))
+    Switch       // plain = v; on above 0.5
+};
+
+struct ParamSpec
+{
+    ParamID id;
+    const TChar* title;
+    const TChar* units; // null: no units
+    ParamKind kind;
+    double minPlain;
+    double maxPlain;
+    double defaultPlain;
+    int32 flags;
+    int32 precision; // digits after the point in display text (continuous only)
+};
+
+inline constexpr int32 kAutomate = ParameterInfo::kCanAutomate;
+inline constexpr int32 kAutomateBypass = ParameterInfo::kCanAutomate | ParameterInfo::kIsBypass;
+
+inline constexpr std::array<ParamSpec, kNumParams> kParamTable = {{
+    {kLevelId, u"Level", u"dB", ParamKind::Linear, -36.0, 12.0, 0.0, kAutomate, 2},
+    {kFrequencyId, u"Frequency", u"Hz", ParamKind::Exponential, 300.0, 3000.0, 2000.0, kAutomate,
+     0},
+    {kDepthId, u"Depth", u"%", ParamKind::Linear, 0.0, 100.0, 50.0, kAutomate, 0},
+    {kDegreeId, u"Degree", u"deg", ParamKind::Linear, 0.0, 180.0, 90.0, kAutomate, 0},
+    {kRateId, u"Rate", u"Hz", ParamKind::Linear, 0.0, 6.0, 4.0, kAutomate, 2},
+    {kQFactorId, u"Q Factor", u"%", ParamKind::Linear, 0.0, 100.0, 70.0, kAutomate, 0},
+    {kMixId, u"Mix", u"%", ParamKind::Linear, 0.0, 100.0, 100.0, kAutomate, 0},
+    {kHighPassId, u"HP", nullptr, ParamKind::Switch, 0.0, 1.0, 0.0, kAutomate, 0},
+    {kBypassId, u"Bypass", nullptr, ParamKind::Switch, 0.0, 1.0, 0.0, kAutomateBypass, 0},
+}};
+
+// A switch is on above one half, also at the processor and in the state record.
+inline constexpr bool switchIsOn(double normalized)
+{
+    return normalized > 0.5;
+}
+
+} // namespace Vst
+} // namespace Steinberg

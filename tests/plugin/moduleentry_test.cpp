@@ -1,0 +1,80 @@
+#include "moduleentrystate.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace
+{
+
+struct FakeBundles : kv::BundleReferences
+{
+    void retain(void* bundle) override { ++refs[bundle]; }
+    void release(void* bundle) override { --refs[bundle]; }
+    std::map<void*, int> refs;
+};
+
+int initCalls = 0;
+int exitCalls = 0;
+bool countInit()
+{
+    ++initCalls;
+    return true;
+}
+bool countExit()
+{
+    ++exitCalls;
+    return true;
+}
+
+struct ModuleEntryRules : ::testing::Test
+{
+    void SetUp() override { initCalls = exitCalls = 0; }
+    FakeBundles bundles;
+    kv::ModuleEntryState state{bundles, countInit, countExit};
+    int a = 0;
+    int b = 0;
+};
+
+} // namespace
+
+TEST_F(ModuleEntryRules, InitialisesOnFirstEntryAndTearsDownOnLastExit)
+{
+    EXPECT_TRUE(state.enter(&a));
+    EXPECT_TRUE(state.enter(&b));
+    EXPECT_EQ(initCalls, 1);
+    EXPECT_EQ(state.moduleHandle(), &a); // the first bundle stays the handle
+    EXPECT_EQ(bundles.refs[&a], 1);
+    EXPECT_EQ(bundles.refs[&b], 1);
+
+    EXPECT_TRUE(state.exit());
+    EXPECT_EQ(exitCalls, 0);
+    EXPECT_EQ(bundles.refs[&a], 1);
+    EXPECT_TRUE(state.exit());
+    EXPECT_EQ(exitCalls, 1);
+    EXPECT_EQ(bundles.refs[&a], 0);
+    EXPECT_EQ(bundles.refs[&b], 0);
+    EXPECT_EQ(state.moduleHandle(), &a);
+}
+
+TEST_F(ModuleEntryRules, NullBundleIsAcceptedAndNotCounted)
+{
+    EXPECT_TRUE(state.enter(nullptr));
+    EXPECT_EQ(state.entryCount(), 0);
+    EXPECT_EQ(initCalls, 0);
+    EXPECT_EQ(state.moduleHandle(), nullptr);
+}
+
+TEST_F(ModuleEntryRules, ExtraExitAnswersFalseAndALaterEntryStartsAfresh)
+{
+    EXPECT_TRUE(state.enter(&a));
+    EXPECT_TRUE(state.exit());
+    EXPECT_FALSE(state.exit());
+    EXPECT_FALSE(state.exit());
+    EXPECT_EQ(state.entryCount(), 0);
+    EXPECT_EQ(exitCalls, 1);
+
+    EXPECT_TRUE(state.enter(&b));
+    EXPECT_EQ(initCalls, 2);
+    EXPECT_EQ(bundles.refs[&b], 1);
+}
