@@ -1,0 +1,92 @@
+#include "kvrangeparameter.h"
+
+#include "pluginterfaces/base/ustring.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace Steinberg
+{
+namespace Vst
+{
+
+namespace
+{
+
+// The description both classes take, in place of the base's longer constructor.
+template <typename Param>
+void describeParameter(Param& param, ParameterInfo& info, const TChar* title, ParamID tag,
+                       const TChar* units, int32 flags, ParamValue minPlain, ParamValue maxPlain,
+                       ParamValue defaultPlain)
+{
+    param.setMin(minPlain);
+    param.setMax(maxPlain);
+    UString(info.title, str16BufferSize(String128)).assign(title);
+    if (units)
+        UString(info.units, str16BufferSize(String128)).assign(units);
+    info.flags = flags;
+    info.id = tag;
+    info.stepCount = 0;
+    info.unitId = kRootUnitId;
+    info.defaultNormalizedValue = param.toNormalized(defaultPlain);
+    param.setNormalized(info.defaultNormalizedValue);
+}
+
+} // namespace
+
+void printFixed(ParamValue plain, int32 precision, String128 string)
+{
+    char text[128];
+    string[0] = 0;
+    const int n = std::snprintf(text, sizeof text, "%.*lf", static_cast<int>(precision), plain);
+    if (n < 0 || n >= static_cast<int>(sizeof text))
+        return;
+    UString(string, str16BufferSize(String128)).fromAscii(text);
+}
+
+KVRangeParameter::KVRangeParameter(const TChar* title, ParamID tag, const TChar* units, int32 flags,
+                                   ParamValue minPlain, ParamValue maxPlain,
+                                   ParamValue defaultPlain)
+{
+    describeParameter(*this, info, title, tag, units, flags, minPlain, maxPlain, defaultPlain);
+}
+
+void KVRangeParameter::toString(ParamValue valueNormalized, String128 string) const
+{
+    ParamValue plain = toPlain(valueNormalized);
+    // A value that prints as zero is shown as "0.00", never "-0.00".
+    if (std::fabs(plain) < 0.00005)
+        plain = 0.0;
+    printFixed(plain, getPrecision(), string);
+}
+
+KVExpRangeParameter::KVExpRangeParameter(const TChar* title, ParamID tag, const TChar* units,
+                                         int32 flags, ParamValue minPlain, ParamValue maxPlain,
+                                         ParamValue defaultPlain)
+{
+    describeParameter(*this, info, title, tag, units, flags, minPlain, maxPlain, defaultPlain);
+}
+
+void KVExpRangeParameter::toString(ParamValue valueNormalized, String128 string) const
+{
+    printFixed(toPlain(valueNormalized), getPrecision(), string);
+}
+
+ParamValue KVExpRangeParameter::toPlain(ParamValue valueNormalized) const
+{
+    return getMin() * std::exp(valueNormalized * std::log(getMax() / getMin()));
+}
+
+ParamValue KVExpRangeParameter::toNormalized(ParamValue plainValue) const
+{
+    // Zero, negative and NaN values have no logarithm; a host asking for them
+    // gets the bottom of the range, and infinity the top, never a non-finite value.
+    if (!(plainValue > 0.0))
+        return 0.0;
+    if (std::isinf(plainValue))
+        return 1.0;
+    return std::log(plainValue / getMin()) / std::log(getMax() / getMin());
+}
+
+} // namespace Vst
+} // namespace Steinberg
