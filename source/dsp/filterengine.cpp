@@ -1,0 +1,227 @@
+#include "dsp/filterengine.h"
+
+#include "dsp/resonator.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Steinberg
+{
+namespace Vst
+{
+
+namespace
+{
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kTwoPi = 6.283185307179586;
+
+// Limits for what the store can hold beyond 0..1. None of them is reached by values in 0..1 at
+// 44.1 kHz or above; each keeps a formula where it still has a finite, stable result.
+constexpr double kMinCenterFrequency = 1.0; // Hz: a swept frequency of 0 puts both poles on z = 1
+constexpr double kMaxSweepDepth = 0.9;      // below 1 the swept frequency stays above 0 Hz
+// The resonator's poles leave the unit circle where sin(inverseQ * w) turns negative, at
+// inverseQ * w = pi. The parameter range reaches 2.71 at 44.1 kHz ("Q Factor" 0 %, 5700 Hz).
+constexpr double kMaxResonatorAngle = 2.8;
+// The high-pass mapping needs |alpha| < 1, which holds below w = pi.
+constexpr double kMaxHighPassAngle = 0.9 * kPi;
+// Beyond this the counter would run out of range within a human lifetime of samples.
+constexpr double kMaxLfoCounter = 4611686018427387904.0; // 2^62
+
+// A NaN has no nearest end of a range: it reads as 0, the lower end of every parameter.
+double readable(double storedValue)
+{
+    return std::isnan(storedValue) ? 0.0 : storedValue;
+}
+
+// 10^((48 * level - 36) / 20): -36 dB to +12 dB, exactly 1 at 0.75.
+double gainFor(double level)
+{
+    return std::exp2(7.97262742772967 * level - 5.979470570797252);
+}
+
+// Q = 0.2 * 50^qFactor, 0.2 to 10.
+double inverseQFor(double qFactor)
+{
+    return 1.0 / (0.2 * std::exp2(5.643856189774724 * qFactor) + 0.1);
+}
+
+} // namespace
+
+FilterEngine::FilterEngine()
+{
+    resetEngine(ParamStore{}, 44100.0, 5.0);
+}
+
+void FilterEngine::resetEngine(const ParamStore& store, double sampleRate, double smoothingTime)
+{
+    lfoCounter = 0;
+    channels[0] = ChannelState{};
+    channels[1] = ChannelState{};
+    smoothedGain = 0.0;
+    smoothedMix = 0.0;
+    lowPassWeight = 1.0;
+    highPassWeight = 0.0;
+
+    const double sampleTime = 1.0 / sampleRate;
+    hzToRad = sampleTime * kTwoPi;
+    smoothPole = std::exp(-2.2 / (smoothingTime * 0.001 * sampleRate));
+    smoothInput = 1.0 - smoothPole;
+    const double sweepCorner = 94.24777960769379 * sampleTime; // 2 pi 15 Hz
+    sweepSmoothPole = (1.0 - std::sin(sweepCorner)) / std::cos(sweepCorner);
+    sweepSmoothInput = 0.5 - 0.5 * sweepSmoothPole;
+    crossfadeStep = 100.0 * sampleTime;
+    nyquist = 0.5 * sampleRate;
+
+    updateCoefficients(store, true);
+}
+
+void FilterEngine::updateCoefficients(const ParamStore& store, bool full)
+{
+    // The store keeps whatever a host or a state record delivered, so anything may arrive here.
+    // The formulas apply as they stand; only what they derive is held where it would stop being
+    // finite or would make a filter unstable.
+    centerFrequency = std::clamp(300.0 * std::exp2(3.321928094887362 * readable(store.frequency)),
+                                 kMinCenterFrequency, nyquist);
+
+    const double offset = kPi * readable(store.degree);
+    phaseOffset = std::isfinite(offset) ? std::fmod(offset, kTwoPi) : 0.0;
+
+    const double lfoRate = std::clamp(6.0 * readable(store.rate), -nyquist, nyquist); // Hz
+    lfoIncrement = hzToRad * lfoRate;
+    // A stopped LFO leaves both channels at the centre, whatever the depth.
+    sweepDepth = lfoRate == 0.0
+                     ? 0.0
+                     : std::clamp(0.9 * readable(store.depth), -kMaxSweepDepth, kMaxSweepDepth);
+
+    // Above Q = 10 the resonance peak grows without bound.
+    inverseQ = std::max(inverseQFor(readable(store.qFactor)), inverseQFor(1.0));
+    const LowPassCoefficients prototype = lowPassCoefficients(hzToRad, inverseQ);
+    protoA1 = prototype.c;
+    protoA2 = prototype.r;
+    maxTuningAngle = std::min(kMaxResonatorAngle / inverseQ, kMaxHighPassAngle);
+
+    mixTarget = std::clamp(readable(store.mix), 0.0, 1.0);
+    crossfadeActive = true;
+    crossfadeToHighPass = store.highPass;
+    gainTarget = std::min(gainFor(readable(store.level)), gainFor(1.0));
+
+    if (full)
+    {
+        lastLfoIncrement = lfoIncrement;
+        smoothedGain = gainTarget;
+        smoothedMix = mixTarget;
+    }
+}
+
+void FilterEngine::processBlock32(float** inputs, float** outputs, int32_t /*numChannels*/,
+                                  int32_t numSamples)
+{
+    processFrames(inputs, outputs, numSamples);
+}
+
+void FilterEngine::processBlock64(double** inputs, double** outputs, int32_t /*numChannels*/,
+                                  int32_t numSamples)
+{
+    processFrames(inputs, outputs, numSamples);
+}
+
+// Re-scales the counter to a changed increment so that the phase runs on without a jump.
+void FilterEngine::followLfoRate()
+{
+    if (lfoIncrement == lastLfoIncrement)
+        return;
+    if (lfoIncrement == 0.0)
+    {
+        lfoCounter = 0;
+    }
+    else
+    {
+        double counter = lastLfoIncrement * static_cast<double>(lfoCounter) / lfoIncrement + 0.5;
+        // A rate cut to a tiny fraction late in a session: the same phase, less whole turns.
+        if (!(std::fabs(counter) < kMaxLfoCounter))
+            counter = std::fmod(lastLfoIncrement * static_cast<double>(lfoCounter), kTwoPi) /
+                          lfoIncrement +
+                      0.5;
+        // An increment so small that even one turn overflows: the LFO stands still anyway.
+        lfoCounter = std::fabs(counter) < kMaxLfoCounter ? static_cast<int64_t>(counter) : 0;
+    }
+    lastLfoIncrement = lfoIncrement;
+}
+
+template <typename Sample>
+void FilterEngine::processFrames(Sample* const* inputs, Sample* const* outputs, int32_t numSamples)
+{
+    if (numSamples <= 0)
+        return;
+    // The increment changes only between blocks, so following it once here is the same as
+    // checking it at every sample.
+    followLfoRate();
+
+    for (int32_t j = 0; j < numSamples; ++j)
+    {
+        // Both inputs are read before either output is written: in-place buffers work.
+        const double u[2] = {static_cast<double>(inputs[0][j]) + 1e-18,
+                             static_cast<double>(inputs[1][j]) + 1e-18};
+
+        smoothedGain = smoothPole * smoothedGain + smoothInput * gainTarget;
+        smoothedMix = smoothPole * smoothedMix + smoothInput * mixTarget;
+        const double dry = 1.0 - smoothedMix;
+
+        if (crossfadeActive)
+        {
+            lowPassWeight += crossfadeToHighPass ? -crossfadeStep : crossfadeStep;
+            highPassWeight = std::fabs(1.0 - lowPassWeight);
+            // highPassWeight keeps its overshoot: the low-pass weight alone snaps to its end.
+            if (lowPassWeight < 0.0 || lowPassWeight > 1.0)
+            {
+                lowPassWeight = std::trunc(lowPassWeight + 0.5);
+                crossfadeActive = false;
+            }
+        }
+
+        const double phase = lfoIncrement * static_cast<double>(lfoCounter);
+        double mixed[2];
+        for (int c = 0; c < 2; ++c)
+        {
+            ChannelState& ch = channels[c];
+            const double lfo = std::sin(c == 0 ? phase : phase + phaseOffset);
+            const double f = (lfo * sweepDepth + 1.0) * centerFrequency;
+            // Bilinear one-pole low-pass, -3 dB at 15 Hz, unity gain at 0 Hz.
+            ch.sweepSmoothed =
+                sweepSmoothPole * ch.sweepSmoothed + sweepSmoothInput * (ch.sweepInput + f);
+            ch.sweepInput = f;
+            const double w = std::min(ch.sweepSmoothed * hzToRad, maxTuningAngle);
+
+            const LowPassCoefficients lp = lowPassCoefficients(w, inverseQ);
+            const double yL = lp.g * u[c] - lp.c * ch.lowPassY1 - lp.r * ch.lowPassY2;
+            ch.lowPassY2 = ch.lowPassY1;
+            ch.lowPassY1 = yL;
+
+            const HighPassCoefficients hp =
+                highPassCoefficients(highPassAlpha(w, hzToRad), protoA1, protoA2);
+            const double yH = hp.b0 * u[c] + hp.b1 * ch.highPassX1 + hp.b2 * ch.highPassX2 -
+                              hp.a1 * ch.highPassY1 - hp.a2 * ch.highPassY2;
+            ch.highPassX2 = ch.highPassX1;
+            ch.highPassX1 = u[c];
+            ch.highPassY2 = ch.highPassY1;
+            ch.highPassY1 = yH;
+
+            // A non-finite input would stay in the memories for good; this sample is lost
+            // anyway, the next finite one starts from silence.
+            if (!std::isfinite(yL + yH))
+            {
+                ch.lowPassY1 = ch.lowPassY2 = 0.0;
+                ch.highPassX1 = ch.highPassX2 = ch.highPassY1 = ch.highPassY2 = 0.0;
+            }
+
+            mixed[c] = (highPassWeight * yH + lowPassWeight * yL) * smoothedMix + dry * u[c];
+        }
+        outputs[0][j] = static_cast<Sample>(smoothedGain * mixed[0]);
+        outputs[1][j] = static_cast<Sample>(smoothedGain * mixed[1]);
+        ++lfoCounter;
+    }
+}
+
+} // namespace Vst
+} // namespace Steinberg

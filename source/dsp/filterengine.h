@@ -1,0 +1,89 @@
+#pragma once
+
+#include "paramstore.h"
+
+#include <cstdint>
+
+namespace Steinberg
+{
+namespace Vst
+{
+
+// One channel's memories: its swept frequency and both filters.
+struct ChannelState
+{
+    double sweepInput = 0.0;    // raw swept frequency of the previous sample, Hz
+    double sweepSmoothed = 0.0; // swept frequency after the 15 Hz smoother, Hz: tunes both filters
+    double lowPassY1 = 0.0;
+    double lowPassY2 = 0.0;
+    double highPassX1 = 0.0;
+    double highPassX2 = 0.0;
+    double highPassY1 = 0.0;
+    double highPassY2 = 0.0;
+};
+
+// The stereo modulated filter: a sine LFO sweeps each channel's resonant low-pass and high-pass
+// (the right channel's sweep ahead by phaseOffset), "HP" crossfades between them, and the result
+// is mixed with the dry input and scaled by the output level.
+//
+// A plain object without heap memory or pointers. resetEngine must run before the kernels; the
+// kernels allocate nothing, lock nothing and make no call outside this object. All members are
+// public so that tests can follow every step.
+class FilterEngine
+{
+  public:
+    FilterEngine();
+
+    // Start state for the sample rate (Hz) and the level/mix smoothing time (ms); ends with the
+    // full update on the store.
+    void resetEngine(const ParamStore& store, double sampleRate, double smoothingTime);
+
+    // Derives the kernels' targets from the store. Only `full` (the end of a reset) also moves
+    // the smoothed gain and mix to their targets and accepts the LFO increment as it is.
+    void updateCoefficients(const ParamStore& store, bool full);
+
+    // Exactly two channels are read and written, in place or not; numChannels is not used.
+    // numSamples <= 0 returns at once and changes nothing.
+    void processBlock32(float** inputs, float** outputs, int32_t numChannels, int32_t numSamples);
+    void processBlock64(double** inputs, double** outputs, int32_t numChannels, int32_t numSamples);
+
+    // Sample-rate constants, set by resetEngine.
+    double hzToRad;          // radians per sample of 1 Hz
+    double smoothPole;       // share of the old value the level/mix smoother keeps per sample
+    double smoothInput;      // 1 - smoothPole
+    double sweepSmoothPole;  // pole of the 15 Hz swept-frequency smoother
+    double sweepSmoothInput; // its input weight
+    double crossfadeStep;    // crossfade weight change per sample: 10 ms for a full crossfade
+    double nyquist;          // Hz
+
+    // Derived from the store by updateCoefficients.
+    double centerFrequency; // Hz
+    double sweepDepth;      // share of centerFrequency the sweep moves up and down
+    double phaseOffset;     // radians the right channel's LFO runs ahead
+    double lfoIncrement;    // radians per sample
+    double inverseQ;
+    double protoA1; // the 1 Hz prototype's denominator
+    double protoA2;
+    double maxTuningAngle; // radians per sample: the highest angle both filters stay stable at
+    double gainTarget;     // linear
+    double mixTarget;      // wet share
+    bool crossfadeActive;
+    bool crossfadeToHighPass;
+
+    // State carried from sample to sample.
+    int64_t lfoCounter;      // samples in units of lastLfoIncrement; the LFO phase is unbounded
+    double lastLfoIncrement; // the increment lfoCounter counts in
+    ChannelState channels[2];
+    double lowPassWeight;
+    double highPassWeight;
+    double smoothedGain;
+    double smoothedMix;
+
+  private:
+    template <typename Sample>
+    void processFrames(Sample* const* inputs, Sample* const* outputs, int32_t numSamples);
+    void followLfoRate();
+};
+
+} // namespace Vst
+} // namespace Steinberg
