@@ -48,8 +48,7 @@ struct HostedProcessor
         if (!component)
             return;
         component->queryInterface(IAudioProcessor::iid, reinterpret_cast<void**>(&processor));
-        host = owned(new HostApplication);
-        ok = component->initialize(host) == kResultOk;
+        ok = component->initialize(&host) == kResultOk;
         SpeakerArrangement stereo = SpeakerArr::kStereo;
         ok = ok && processor->setBusArrangements(&stereo, 1, &stereo, 1) == kResultTrue;
         ProcessSetup setup{kRealtime, sampleSize, 512, 44100.0};
@@ -67,7 +66,7 @@ struct HostedProcessor
     }
     IComponent* component = nullptr;
     IAudioProcessor* processor = nullptr;
-    IPtr<HostApplication> host;
+    HostApplication host; // not reference counted: it lives as long as its owner
     bool ok = false;
 };
 
@@ -247,7 +246,7 @@ TEST_F(Bundle, RefusesOddHostCallsWithoutHarm)
 {
     HostedProcessor hosted(*module);
     ASSERT_TRUE(hosted.ok);
-    EXPECT_EQ(hosted.component->initialize(hosted.host), kResultFalse);
+    EXPECT_EQ(hosted.component->initialize(&hosted.host), kResultFalse);
     EXPECT_EQ(hosted.component->getBusCount(kAudio, kInput), 1);
     EXPECT_EQ(hosted.component->setState(nullptr), kResultFalse);
     EXPECT_EQ(hosted.component->getState(nullptr), kResultFalse);

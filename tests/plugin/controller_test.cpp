@@ -35,8 +35,7 @@ struct Controller : ::testing::Test
         ASSERT_TRUE(module) << error;
         controller = module->create<IEditController>(kControllerCid);
         ASSERT_NE(controller, nullptr);
-        host = owned(new HostApplication);
-        ASSERT_EQ(controller->initialize(host), kResultOk);
+        ASSERT_EQ(controller->initialize(&host), kResultOk);
     }
     void TearDown() override
     {
@@ -58,7 +57,7 @@ struct Controller : ::testing::Test
     IPtr<MemoryStream> processorState(void (*edit)(std::vector<uint8_t>&) = nullptr)
     {
         auto* component = module->create<IComponent>(kProcessorCid);
-        component->initialize(host);
+        component->initialize(&host);
         MemoryStream written;
         component->getState(&written);
         component->terminate();
@@ -74,7 +73,7 @@ struct Controller : ::testing::Test
 
     std::unique_ptr<kvhost::PluginModule> module;
     IEditController* controller = nullptr;
-    IPtr<HostApplication> host;
+    HostApplication host; // not reference counted: it lives as long as its owner
 };
 
 void putDouble(std::vector<uint8_t>& bytes, size_t offset, double v)
@@ -130,7 +129,7 @@ TEST_F(Controller, PublishesTheNineParameters)
         {u"Bypass", u"", 1, 0.0, 65537},
     };
     // A second initialize registers nothing twice.
-    EXPECT_EQ(controller->initialize(host), kResultOk);
+    EXPECT_EQ(controller->initialize(&host), kResultOk);
     ASSERT_EQ(controller->getParameterCount(), 9);
     for (int32 i = 0; i < 9; ++i)
     {
