@@ -1,0 +1,234 @@
+// The VST 3 editor without a window: template size, platform types, parameter binding both
+// ways, sub-controllers from the delegate, and its picture.
+
+#include "testcontroller.h"
+
+#include "componenthandler.h"
+
+#include "vstgui/lib/controls/cknob.h"
+#include "vstgui/lib/controls/conoffbutton.h"
+#include "vstgui/lib/controls/cslider.h"
+#include "vstgui/lib/controls/ctextlabel.h"
+#include "vstgui/vstguiinit.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+using namespace VSTGUI;
+using namespace Steinberg;
+using Kind = kvhost::ComponentHandler::Kind;
+
+namespace
+{
+
+template <typename View> View* findView(CView* view, int skip = 0)
+{
+    if (auto* match = dynamic_cast<View*>(view))
+        return match;
+    if (auto* container = dynamic_cast<CViewContainer*>(view))
+    {
+        for (size_t i = 0; i < container->getNbViews(); ++i)
+        {
+            if (auto* found = findView<View>(container->getView(i)))
+            {
+                if (skip-- == 0)
+                    return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
+class EditorTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        setResourcePathOverride(KV_TOOLKIT_TEST_RESOURCES);
+        controller = new kvtest::TestController;
+        controller->initialize(nullptr);
+        handler = new kvhost::ComponentHandler;
+        controller->setComponentHandler(handler);
+        editor = new VST3Editor(controller, "view", "test.uidesc");
+    }
+    void TearDown() override
+    {
+        if (editor)
+            editor->release();
+        controller->terminate();
+        controller->release();
+        handler->release();
+        setResourcePathOverride("");
+    }
+
+    kvtest::TestController* controller = nullptr;
+    kvhost::ComponentHandler* handler = nullptr;
+    VST3Editor* editor = nullptr;
+};
+
+TEST_F(EditorTest, SizeComesFromTheTemplate)
+{
+    ViewRect rect;
+    ASSERT_EQ(editor->getSize(&rect), kResultTrue);
+    EXPECT_EQ(rect.getWidth(), 300);
+    EXPECT_EQ(rect.getHeight(), 200);
+}
+
+TEST_F(EditorTest, OnlyX11EmbeddingIsSupported)
+{
+    EXPECT_EQ(editor->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID), kResultTrue);
+    EXPECT_EQ(editor->isPlatformTypeSupported(kPlatformTypeHWND), kResultFalse);
+    EXPECT_EQ(editor->isPlatformTypeSupported(kPlatformTypeNSView), kResultFalse);
+    EXPECT_EQ(editor->isPlatformTypeSupported(nullptr), kResultFalse);
+    int dummyWindow = 0;
+    EXPECT_EQ(editor->attached(&dummyWindow, kPlatformTypeHWND), kResultFalse);
+    EXPECT_EQ(editor->getFrame(), nullptr);
+    // Without a plug frame there is no run loop to work on.
+    EXPECT_EQ(editor->attached(&dummyWindow, kPlatformTypeX11EmbedWindowID), kResultFalse);
+    EXPECT_EQ(editor->getFrame(), nullptr);
+}
+
+TEST_F(EditorTest, HoldsTheControllerForItsWholeLife)
+{
+    controller->addRef();
+    const uint32 withEditor = controller->release();
+    editor->release();
+    editor = nullptr;
+    controller->addRef();
+    EXPECT_EQ(controller->release(), withEditor - 1);
+}
+
+TEST_F(EditorTest, OpenShowsParameterValuesAndAsksForSubControllers)
+{
+    ASSERT_TRUE(editor->open());
+    EXPECT_EQ(controller->opened, 1);
+    EXPECT_EQ(controller->askedFor, std::vector<std::string>{"Panel"});
+    EXPECT_EQ(controller->panelsAlive, 1);
+    CView* root = editor->getFrame()->getView(0);
+    EXPECT_FLOAT_EQ(findView<CSliderBase>(root)->getValueNormalized(), 0.5f);
+    EXPECT_FLOAT_EQ(findView<CKnob>(root)->getValueNormalized(), 0.25f);
+    auto* display = findView<CParamDisplay>(root);
+    ASSERT_EQ(dynamic_cast<CTextLabel*>(display), nullptr);
+    EXPECT_EQ(display->getDisplayText(), "0.5000");
+
+    editor->close();
+    EXPECT_EQ(controller->closed, 1);
+    EXPECT_EQ(controller->panelsAlive, 0);
+}
+
+TEST_F(EditorTest, DragBecomesOneEditGesture)
+{
+    ASSERT_TRUE(editor->open());
+    CFrame* frame = editor->getFrame();
+    auto* slider = findView<CSliderBase>(frame->getView(0));
+    slider->setSliderMode(SliderModes::find("touch"));
+    // Handle at value 0.5: x 110..130.
+    frame->platformMouseDown(CPoint(115, 30), CButtonState(kLButton));
+    frame->platformMouseMoved(CPoint(133, 30), CButtonState(kLButton));
+    frame->platformMouseMoved(CPoint(151, 30), CButtonState(kLButton));
+    frame->platformMouseUp(CPoint(151, 30), CButtonState(kLButton));
+
+    const auto& edits = handler->edits;
+    ASSERT_EQ(edits.size(), 4u);
+    EXPECT_EQ(edits.front().kind, Kind::Begin);
+    EXPECT_EQ(edits[1].kind, Kind::Perform);
+    EXPECT_NEAR(edits[1].value, 0.6, 1e-5);
+    EXPECT_NEAR(edits[2].value, 0.7, 1e-5);
+    EXPECT_EQ(edits.back().kind, Kind::End);
+    for (const auto& e : edits)
+        EXPECT_EQ(e.id, kvtest::kGain);
+    EXPECT_NEAR(controller->getParamNormalized(kvtest::kGain), 0.7, 1e-5);
+    // The value display of the same parameter follows at once.
+    EXPECT_EQ(findView<CParamDisplay>(frame->getView(0))->getDisplayText(), "0.7000");
+}
+
+TEST_F(EditorTest, ButtonClickIsACompleteEdit)
+{
+    ASSERT_TRUE(editor->open());
+    editor->getFrame()->platformMouseDown(CPoint(40, 70), CButtonState(kLButton));
+    const auto& edits = handler->edits;
+    ASSERT_EQ(edits.size(), 3u);
+    EXPECT_EQ(edits[0].kind, Kind::Begin);
+    EXPECT_EQ(edits[1].kind, Kind::Perform);
+    EXPECT_EQ(edits[1].value, 1.0);
+    EXPECT_EQ(edits[2].kind, Kind::End);
+    EXPECT_EQ(edits[1].id, kvtest::kEnable);
+}
+
+TEST_F(EditorTest, ControlsInsideARegionReportToItsController)
+{
+    ASSERT_TRUE(editor->open());
+    editor->getFrame()->platformMouseDown(CPoint(240, 140), CButtonState(kLButton));
+    EXPECT_TRUE(handler->edits.empty());
+    auto* region = dynamic_cast<CViewContainer*>(
+        dynamic_cast<CViewContainer*>(editor->getFrame()->getView(0))->getView(4));
+    auto* panel = dynamic_cast<kvtest::PanelController*>(region->getController());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->valueChanges, 1);
+}
+
+TEST_F(EditorTest, HostSideChangeMovesTheControlsAtTheNextTick)
+{
+    ASSERT_TRUE(editor->open());
+    CFrame* frame = editor->getFrame();
+    controller->setParamNormalized(kvtest::kCutoff, 0.9);
+    controller->setParamNormalized(kvtest::kGain, 0.1);
+    frame->onTimer();
+    EXPECT_FLOAT_EQ(findView<CKnob>(frame->getView(0))->getValueNormalized(), 0.9f);
+    EXPECT_FLOAT_EQ(findView<CSliderBase>(frame->getView(0))->getValueNormalized(), 0.1f);
+    EXPECT_EQ(findView<CParamDisplay>(frame->getView(0))->getDisplayText(), "0.1000");
+    EXPECT_TRUE(handler->edits.empty()) << "a host-side change is not echoed to the host";
+}
+
+TEST_F(EditorTest, SnapshotInterfaceWritesAPicture)
+{
+    FUnknownPtr<IEditorSnapshot> snapshot(static_cast<IPlugView*>(editor));
+    ASSERT_TRUE(snapshot);
+    const std::string path = std::string(KV_TEST_OUTPUT_DIR) + "/editor_snapshot.png";
+    std::remove(path.c_str());
+    EXPECT_EQ(snapshot->writePNG(path.c_str()), kResultTrue);
+    std::ifstream png(path, std::ios::binary);
+    char magic[4] = {};
+    png.read(magic, 4);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+    EXPECT_EQ(editor->getFrame(), nullptr) << "opened only for the picture";
+    EXPECT_EQ(controller->panelsAlive, 0);
+}
+
+TEST(EditorFailures, MissingFileOrTemplateOpensNothing)
+{
+    setResourcePathOverride(KV_TOOLKIT_TEST_RESOURCES);
+    auto* controller = new kvtest::TestController;
+    controller->initialize(nullptr);
+    for (auto [templateName, file] : {std::pair<const char*, const char*>{"view", "nope.uidesc"},
+                                      {"nope", "test.uidesc"},
+                                      {nullptr, nullptr}})
+    {
+        auto* editor = new VST3Editor(controller, templateName, file);
+        EXPECT_FALSE(editor->open());
+        EXPECT_EQ(editor->writePNG("/dev/null"), kResultFalse);
+        editor->release();
+    }
+    controller->terminate();
+    controller->release();
+    setResourcePathOverride("");
+}
+
+TEST(ToolkitInit, ResourcesLieBesideTheArchitectureFolder)
+{
+    EXPECT_EQ(resourcePathForModule("/x/kvFilter.vst3/Contents/x86_64-linux/kvFilter.so"),
+              "/x/kvFilter.vst3/Contents/Resources");
+    EXPECT_EQ(resourcePathForModule(""), "");
+    VSTGUI::init(nullptr);
+    // Without a module handle the toolkit finds the file it is linked into (this test).
+    EXPECT_NE(getResourcePath(), "");
+    setResourcePathOverride("/elsewhere");
+    EXPECT_EQ(getResourcePath(), "/elsewhere");
+    setResourcePathOverride("");
+    VSTGUI::exit();
+    EXPECT_EQ(getResourcePath(), "");
+}
+
+} // namespace

@@ -1,0 +1,315 @@
+// Mouse, wheel and key rules of the slider modes, driven without a display.
+
+#include "testhelpers.h"
+
+#include "vstgui/lib/cframe.h"
+#include "vstgui/lib/controls/cslider.h"
+
+#include <gtest/gtest.h>
+
+using namespace VSTGUI;
+
+namespace
+{
+
+constexpr float kTolerance = 1e-5f;
+
+// A 200 x 20 slider at (10, 20) with a 20-unit handle: travel 180, so at value 0.5 the handle
+// covers x 100..120 (inverted: the same). A vertical one at (10, 20), 20 x 200.
+CSliderBase* makeSlider(bool horizontal, bool inverted)
+{
+    CSliderBase* slider =
+        horizontal ? static_cast<CSliderBase*>(new CHorizontalSlider(CRect(10, 20, 210, 40)))
+                   : static_cast<CSliderBase*>(new CVerticalSlider(CRect(10, 20, 30, 220)));
+    if (horizontal && inverted)
+        slider->setStyle(kHorizontal | kRight);
+    if (!horizontal && !inverted)
+        slider->setStyle(kVertical | kTop);
+    slider->setHandleSize(horizontal ? CPoint(20, 20) : CPoint(20, 20));
+    slider->setDefaultValue(0.3f);
+    return slider;
+}
+
+struct PressCase
+{
+    const char* name;
+    const char* mode;
+    bool horizontal;
+    bool inverted;
+    float start;
+    CCoord press; // along the axis; the other coordinate is the slider's middle
+    int32_t modifiers;
+    CMouseEventResult result;
+    float afterPress;
+    CCoord dragTo;   // where the pointer then moves (same axis)
+    float afterDrag; // value after that move (same as afterPress when no drag follows)
+    int beginEdits;
+};
+
+std::ostream& operator<<(std::ostream& os, const PressCase& c)
+{
+    return os << c.name;
+}
+
+class SliderPress : public ::testing::TestWithParam<PressCase>
+{
+};
+
+TEST_P(SliderPress, PressThenDrag)
+{
+    const PressCase& c = GetParam();
+    kvtest::Mounted<CSliderBase> m(makeSlider(c.horizontal, c.inverted));
+    m.control->setSliderMode(SliderModes::find(c.mode));
+    m.control->setValueNormalized(c.start);
+
+    auto at = [&](CCoord axis) { return c.horizontal ? CPoint(axis, 30) : CPoint(20, axis); };
+    CPoint where = at(c.press);
+    const CButtonState buttons(kLButton | c.modifiers);
+    EXPECT_EQ(m.control->onMouseDown(where, buttons), c.result);
+    EXPECT_NEAR(m.control->getValueNormalized(), c.afterPress, kTolerance);
+
+    if (c.result == kMouseEventHandled)
+    {
+        CPoint to = at(c.dragTo);
+        m.control->onMouseMoved(to, buttons);
+        EXPECT_NEAR(m.control->getValueNormalized(), c.afterDrag, kTolerance);
+        m.control->onMouseUp(to, buttons);
+    }
+    EXPECT_EQ(m.log.count("begin"), c.beginEdits);
+    EXPECT_EQ(m.log.count("end"), c.beginEdits);
+}
+
+// Free-click origin: start + 20 * 0.5 - 1 = start + 9.
+INSTANTIATE_TEST_SUITE_P(
+    Modes, SliderPress,
+    ::testing::Values(
+        PressCase{"touch_inside_keeps_grab", "touch", true, false, 0.5f, 105, 0, kMouseEventHandled,
+                  0.5f, 141, 0.7f, 1},
+        PressCase{"touch_outside_refused", "touch", true, false, 0.5f, 50, 0,
+                  kMouseDownEventHandledButDontNeedMovedOrUpEvents, 0.5f, 0, 0.5f, 0},
+        PressCase{"touch_right_edge_is_outside", "touch", true, false, 0.5f, 120, 0,
+                  kMouseDownEventHandledButDontNeedMovedOrUpEvents, 0.5f, 0, 0.5f, 0},
+        PressCase{"touch_last_pixel_is_inside", "touch", true, false, 0.5f, 119, 0,
+                  kMouseEventHandled, 0.5f, 137, 0.6f, 1},
+        PressCase{"touch_outside_ignores_default_gesture", "touch", true, false, 0.5f, 50, kControl,
+                  kMouseDownEventHandledButDontNeedMovedOrUpEvents, 0.5f, 0, 0.5f, 0},
+        PressCase{"relative_touch_outside_no_jump", "relative touch", true, false, 0.5f, 50, 0,
+                  kMouseEventHandled, 0.5f, 86, 0.7f, 1},
+        PressCase{"relative_touch_default_inside", "relative touch", true, false, 0.5f, 105,
+                  kControl, kMouseDownEventHandledButDontNeedMovedOrUpEvents, 0.3f, 0, 0.3f, 1},
+        PressCase{"relative_touch_default_outside_drags", "relative touch", true, false, 0.5f, 50,
+                  kControl, kMouseEventHandled, 0.5f, 86, 0.7f, 1},
+        PressCase{"free_click_outside_jumps", "free click", true, false, 0.5f, 50, 0,
+                  kMouseEventHandled, (50 - 19) / 180.f, 86, (86 - 19) / 180.f, 1},
+        PressCase{"free_click_inside_centres", "free click", true, false, 0.5f, 105, 0,
+                  kMouseEventHandled, (105 - 19) / 180.f, 105, (105 - 19) / 180.f, 1},
+        PressCase{"free_click_clamps", "free click", true, false, 0.5f, 205, 0, kMouseEventHandled,
+                  1.f, 12, 0.f, 1},
+        PressCase{"free_click_inverted", "free click", true, true, 0.5f, 50, 0, kMouseEventHandled,
+                  1 - (50 - 19) / 180.f, 86, 1 - (86 - 19) / 180.f, 1},
+        PressCase{"free_click_zoom_waits_for_move", "free click", true, false, 0.5f, 50, kShift,
+                  kMouseEventHandled, 0.5f, 50, 0.5f + ((50 - 19) / 180.f - 0.5f) / 10, 1},
+        PressCase{"free_click_default_anywhere", "free click", true, false, 0.5f, 50, kControl,
+                  kMouseDownEventHandledButDontNeedMovedOrUpEvents, 0.3f, 0, 0.3f, 1},
+        PressCase{"touch_inverted_inside", "touch", true, true, 0.25f, 150, 0, kMouseEventHandled,
+                  0.25f, 168, 0.15f, 1},
+        PressCase{"touch_zoom_finer", "touch", true, false, 0.5f, 105, kShift, kMouseEventHandled,
+                  0.5f, 141, 0.52f, 1},
+        PressCase{"ramp_inside_like_touch", "ramp", true, false, 0.5f, 105, 0, kMouseEventHandled,
+                  0.5f, 141, 0.7f, 1},
+        PressCase{"vertical_free_click_min_at_bottom", "free click", false, true, 0.5f, 70, 0,
+                  kMouseEventHandled, 1 - (70 - 29) / 180.f, 110, 1 - (110 - 29) / 180.f, 1},
+        PressCase{"vertical_touch_inside", "touch", false, true, 0.5f, 115, 0, kMouseEventHandled,
+                  0.5f, 97, 0.6f, 1},
+        PressCase{"vertical_touch_bottom_edge_is_outside", "touch", false, true, 0.5f, 130, 0,
+                  kMouseDownEventHandledButDontNeedMovedOrUpEvents, 0.5f, 0, 0.5f, 0}),
+    [](const ::testing::TestParamInfo<PressCase>& info) { return std::string(info.param.name); });
+
+TEST(Slider, RightButtonIsNotHandled)
+{
+    kvtest::Mounted<CSliderBase> m(makeSlider(true, false));
+    CPoint where(105, 30);
+    EXPECT_EQ(m.control->onMouseDown(where, CButtonState(kRButton)), kMouseEventNotHandled);
+    EXPECT_TRUE(m.log.lines.empty());
+}
+
+TEST(Slider, EachMoveReportsTheValueOnce)
+{
+    kvtest::Mounted<CSliderBase> m(makeSlider(true, false));
+    m.control->setSliderMode(SliderModes::find("touch"));
+    m.control->setValueNormalized(0.5f);
+    CPoint where(105, 30);
+    m.control->onMouseDown(where, CButtonState(kLButton));
+    for (CCoord x : {123.0, 141.0, 141.0})
+    {
+        CPoint to(x, 30);
+        m.control->onMouseMoved(to, CButtonState(kLButton));
+    }
+    m.control->onMouseUp(where, CButtonState(kLButton));
+    const std::vector<std::string> expected = {"begin", "changed", "changed", "end"};
+    EXPECT_EQ(m.log.lines, expected);
+}
+
+TEST(Slider, CancelRestoresTheValueAtThePress)
+{
+    kvtest::Mounted<CSliderBase> m(makeSlider(true, false));
+    m.control->setSliderMode(SliderModes::find("free click"));
+    m.control->setValueNormalized(0.5f);
+    CPoint where(50, 30);
+    m.control->onMouseDown(where, CButtonState(kLButton));
+    ASSERT_NE(m.control->getValueNormalized(), 0.5f);
+    m.control->onMouseCancel();
+    EXPECT_FLOAT_EQ(m.control->getValueNormalized(), 0.5f);
+    EXPECT_EQ(m.log.count("end"), 1);
+}
+
+TEST(Slider, RampMovesStepByStepThenFollows)
+{
+    CFrame frame(CRect(0, 0, 400, 400));
+    CSliderBase* slider = makeSlider(true, false);
+    frame.addView(slider);
+    kvtest::ControlLog log;
+    slider->setListener(&log);
+    slider->setSliderMode(SliderModes::find("ramp"));
+    slider->setValueNormalized(0.5f);
+
+    CPoint where(50, 30);
+    ASSERT_EQ(slider->onMouseDown(where, CButtonState(kLButton)), kMouseEventHandled);
+    EXPECT_TRUE(slider->isRamping());
+    EXPECT_FLOAT_EQ(slider->getValueNormalized(), 0.5f);
+    frame.onTimer();
+    EXPECT_NEAR(slider->getValueNormalized(), 0.5f - CSliderBase::kRampStep, kTolerance);
+
+    const float target = (50 - 19) / 180.f;
+    for (int i = 0; i < 100 && slider->isRamping(); ++i)
+        frame.onTimer();
+    EXPECT_FALSE(slider->isRamping());
+    EXPECT_NEAR(slider->getValueNormalized(), target, kTolerance);
+
+    CPoint to(86, 30);
+    slider->onMouseMoved(to, CButtonState(kLButton));
+    EXPECT_NEAR(slider->getValueNormalized(), (86 - 19) / 180.f, kTolerance);
+    slider->onMouseUp(to, CButtonState(kLButton));
+    EXPECT_EQ(log.count("begin"), 1);
+    EXPECT_EQ(log.count("end"), 1);
+}
+
+TEST(Slider, RampStopsWhenTheSliderGoes)
+{
+    CFrame frame(CRect(0, 0, 400, 400));
+    CSliderBase* slider = makeSlider(true, false);
+    frame.addView(slider);
+    slider->setSliderMode(SliderModes::find("ramp"));
+    slider->setValueNormalized(0.5f);
+    CPoint where(50, 30);
+    slider->onMouseDown(where, CButtonState(kLButton));
+    ASSERT_TRUE(slider->isRamping());
+    frame.removeView(slider);
+    frame.onTimer(); // must not reach the deleted slider
+    SUCCEED();
+}
+
+TEST(Slider, UseGlobalFollowsTheToolkitMode)
+{
+    const int32_t saved = SliderModes::getGlobalMode();
+    kvtest::Mounted<CSliderBase> m(makeSlider(true, false));
+    EXPECT_EQ(m.control->getSliderMode(), SliderModes::useGlobal());
+
+    SliderModes::setGlobalMode(SliderModes::find("touch"));
+    EXPECT_EQ(m.control->getEffectiveSliderMode(), SliderModes::find("touch"));
+    m.control->setValueNormalized(0.5f);
+    CPoint outside(50, 30);
+    EXPECT_EQ(m.control->onMouseDown(outside, CButtonState(kLButton)),
+              kMouseDownEventHandledButDontNeedMovedOrUpEvents);
+
+    SliderModes::setGlobalMode(SliderModes::find("free click"));
+    EXPECT_EQ(m.control->onMouseDown(outside, CButtonState(kLButton)), kMouseEventHandled);
+    EXPECT_NEAR(m.control->getValueNormalized(), (50 - 19) / 180.f, kTolerance);
+    m.control->onMouseUp(outside, CButtonState(kLButton));
+    SliderModes::setGlobalMode(saved);
+}
+
+TEST(SliderModesTable, BuiltInNamesInOrder)
+{
+    const std::vector<std::string> expected = {"touch", "relative touch", "free click", "ramp",
+                                               "use global"};
+    EXPECT_EQ(SliderModes::names(), expected);
+    EXPECT_EQ(SliderModes::useGlobal(), 4);
+    EXPECT_EQ(SliderModes::find("sideways"), -1);
+}
+
+TEST(Slider, HandleOffsetShiftsOriginAndTravel)
+{
+    kvtest::Mounted<CSliderBase> m(makeSlider(true, false));
+    m.control->setOffsetHandle(CPoint(5, 0));
+    EXPECT_EQ(m.control->getTravelRange(), 170);
+    m.control->setValueNormalized(0.5f);
+    EXPECT_EQ(m.control->getHandleRect(), CRect(100, 20, 120, 40));
+    m.control->setSliderMode(SliderModes::find("free click"));
+    EXPECT_EQ(m.control->calculateDelta(CPoint(50, 30)), 10 + 5 + 9);
+}
+
+struct StepCase
+{
+    const char* name;
+    bool wheel;
+    float distanceOrDirection; // wheel distance, or +1 / -1 for the arrow keys
+    int32_t virt;
+    int32_t modifiers;
+    float expected;
+};
+
+std::ostream& operator<<(std::ostream& os, const StepCase& c)
+{
+    return os << c.name;
+}
+
+class SliderSteps : public ::testing::TestWithParam<StepCase>
+{
+};
+
+TEST_P(SliderSteps, WheelAndArrowKeys)
+{
+    const StepCase& c = GetParam();
+    kvtest::Mounted<CSliderBase> m(makeSlider(true, false));
+    m.control->setValueNormalized(0.5f);
+    if (c.wheel)
+    {
+        EXPECT_TRUE(m.control->onWheel(CPoint(50, 30), kMouseWheelAxisY, c.distanceOrDirection,
+                                       CButtonState(c.modifiers)));
+    }
+    else
+    {
+        VstKeyCode key;
+        key.virt = c.virt;
+        key.modifier = c.modifiers;
+        EXPECT_EQ(m.control->onKeyDown(key), 1);
+    }
+    EXPECT_NEAR(m.control->getValueNormalized(), c.expected, kTolerance);
+    EXPECT_EQ(m.log.count("begin"), 1);
+    EXPECT_EQ(m.log.count("end"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, SliderSteps,
+                         ::testing::Values(StepCase{"wheel_up", true, 1.f, 0, 0, 0.6f},
+                                           StepCase{"wheel_down_two", true, -2.f, 0, 0, 0.3f},
+                                           StepCase{"wheel_zoom", true, 1.f, 0, kShift, 0.51f},
+                                           StepCase{"wheel_clamps", true, 9.f, 0, 0, 1.f},
+                                           StepCase{"key_up", false, 1, VKEY_UP, 0, 0.6f},
+                                           StepCase{"key_right", false, 1, VKEY_RIGHT, 0, 0.6f},
+                                           StepCase{"key_down", false, -1, VKEY_DOWN, 0, 0.4f},
+                                           StepCase{"key_left_zoom", false, -1, VKEY_LEFT, kShift,
+                                                    0.49f}),
+                         [](const ::testing::TestParamInfo<StepCase>& info)
+                         { return std::string(info.param.name); });
+
+TEST(Slider, OtherKeysAreNotConsumed)
+{
+    kvtest::Mounted<CSliderBase> m(makeSlider(true, false));
+    VstKeyCode key;
+    key.character = 'a';
+    EXPECT_EQ(m.control->onKeyDown(key), -1);
+    EXPECT_TRUE(m.log.lines.empty());
+}
+
+} // namespace

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "vstgui/lib/iplatformframe.h"
+
+#include <memory>
+
+namespace Steinberg
+{
+namespace Linux
+{
+class IRunLoop;
+}
+} // namespace Steinberg
+
+namespace VSTGUI
+{
+
+class CFrame;
+
+// Shows a frame in an X11 child window of the host's window. Events and the ~16 ms drawing
+// timer arrive through the host's run loop; nothing runs on a thread of its own. Drawing goes
+// to an off-screen buffer first, and only the damaged area is copied to the window.
+class X11Frame : public IPlatformFrame
+{
+  public:
+    // Null when the X display cannot be opened or the window not made.
+    static std::unique_ptr<X11Frame> create(CFrame* frame, unsigned long parentWindow,
+                                            Steinberg::Linux::IRunLoop* runLoop);
+    ~X11Frame() override;
+
+    void invalidRect(const CRect& rect) override;
+    void setSize(const CRect& size) override;
+
+    unsigned long getWindow() const;
+
+    class Impl;
+
+  private:
+    explicit X11Frame(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl;
+};
+
+} // namespace VSTGUI
