@@ -1,5 +1,6 @@
 #include "dsp/filterengine.h"
 
+#include "dsp/filterkernel.h"
 #include "dsp/resonator.h"
 
 #include <algorithm>
@@ -18,8 +19,10 @@ constexpr double kTwoPi = 6.283185307179586;
 
 // Limits for what the store can hold beyond 0..1. None of them is reached by values in 0..1 at
 // 44.1 kHz or above; each keeps a formula where it still has a finite, stable result.
-constexpr double kMinCenterFrequency = 1.0; // Hz: a swept frequency of 0 puts both poles on z = 1
-constexpr double kMaxSweepDepth = 0.9;      // below 1 the swept frequency stays above 0 Hz
+// Hz, the range's lower end. Much lower, the high-pass tuning nears its 1 Hz prototype, where
+// its coefficients lose their precision; at 0 Hz both filters have their poles on z = 1.
+constexpr double kMinCenterFrequency = 300.0;
+constexpr double kMaxSweepDepth = 0.9; // below 1 the swept frequency stays above 0 Hz
 // The resonator's poles leave the unit circle where sin(inverseQ * w) turns negative, at
 // inverseQ * w = pi. The parameter range reaches 2.71 at 44.1 kHz ("Q Factor" 0 %, 5700 Hz).
 constexpr double kMaxResonatorAngle = 2.8;
@@ -46,9 +49,51 @@ double inverseQFor(double qFactor)
     return 1.0 / (0.2 * std::exp2(5.643856189774724 * qFactor) + 0.1);
 }
 
+// The kernel entry points: the same source, compiled once for any x86-64 CPU and once with
+// AVX2 and FMA. Every function under them is inlined, so each keeps its own instruction set.
+template <typename Sample>
+void runBaseline(FilterEngine& engine, Sample* const* inputs, Sample* const* outputs,
+                 int32_t numSamples)
+{
+    kernel::processFrames(engine, inputs, outputs, numSamples);
+}
+
+#if defined(__x86_64__)
+#define KV_AVX2_PATH 1
+template <typename Sample>
+__attribute__((target("avx2,fma"))) void runAvx2(FilterEngine& engine, Sample* const* inputs,
+                                                 Sample* const* outputs, int32_t numSamples)
+{
+    kernel::processFrames(engine, inputs, outputs, numSamples);
+}
+#endif
+
+KernelPath fastestKernelPath()
+{
+#ifdef KV_AVX2_PATH
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
+        return KernelPath::avx2;
+#endif
+    return KernelPath::baseline;
+}
+
+template <typename Sample>
+void run(FilterEngine& engine, Sample* const* inputs, Sample* const* outputs, int32_t numSamples)
+{
+#ifdef KV_AVX2_PATH
+    if (engine.kernelPath == KernelPath::avx2)
+    {
+        runAvx2(engine, inputs, outputs, numSamples);
+        return;
+    }
+#endif
+    runBaseline(engine, inputs, outputs, numSamples);
+}
+
 } // namespace
 
-FilterEngine::FilterEngine()
+FilterEngine::FilterEngine() : kernelPath(fastestKernelPath())
 {
     resetEngine(ParamStore{}, 44100.0, 5.0);
 }
@@ -72,6 +117,8 @@ void FilterEngine::resetEngine(const ParamStore& store, double sampleRate, doubl
     sweepSmoothInput = 0.5 - 0.5 * sweepSmoothPole;
     crossfadeStep = 100.0 * sampleTime;
     nyquist = 0.5 * sampleRate;
+    sinHalfHzToRad = std::sin(0.5 * hzToRad);
+    cosHalfHzToRad = std::cos(0.5 * hzToRad);
 
     updateCoefficients(store, true);
 }
@@ -86,6 +133,8 @@ void FilterEngine::updateCoefficients(const ParamStore& store, bool full)
 
     const double offset = kPi * readable(store.degree);
     phaseOffset = std::isfinite(offset) ? std::fmod(offset, kTwoPi) : 0.0;
+    sinPhaseOffset = std::sin(phaseOffset);
+    cosPhaseOffset = std::cos(phaseOffset);
 
     const double lfoRate = std::clamp(6.0 * readable(store.rate), -nyquist, nyquist); // Hz
     lfoIncrement = hzToRad * lfoRate;
@@ -117,13 +166,21 @@ void FilterEngine::updateCoefficients(const ParamStore& store, bool full)
 void FilterEngine::processBlock32(float** inputs, float** outputs, int32_t /*numChannels*/,
                                   int32_t numSamples)
 {
-    processFrames(inputs, outputs, numSamples);
+    if (numSamples <= 0)
+        return;
+    // The increment changes only between blocks, so following it once here is the same as
+    // checking it at every sample.
+    followLfoRate();
+    run(*this, inputs, outputs, numSamples);
 }
 
 void FilterEngine::processBlock64(double** inputs, double** outputs, int32_t /*numChannels*/,
                                   int32_t numSamples)
 {
-    processFrames(inputs, outputs, numSamples);
+    if (numSamples <= 0)
+        return;
+    followLfoRate();
+    run(*this, inputs, outputs, numSamples);
 }
 
 // Re-scales the counter to a changed increment so that the phase runs on without a jump.
@@ -147,80 +204,6 @@ void FilterEngine::followLfoRate()
         lfoCounter = std::fabs(counter) < kMaxLfoCounter ? static_cast<int64_t>(counter) : 0;
     }
     lastLfoIncrement = lfoIncrement;
-}
-
-template <typename Sample>
-void FilterEngine::processFrames(Sample* const* inputs, Sample* const* outputs, int32_t numSamples)
-{
-    if (numSamples <= 0)
-        return;
-    // The increment changes only between blocks, so following it once here is the same as
-    // checking it at every sample.
-    followLfoRate();
-
-    for (int32_t j = 0; j < numSamples; ++j)
-    {
-        // Both inputs are read before either output is written: in-place buffers work.
-        const double u[2] = {static_cast<double>(inputs[0][j]) + 1e-18,
-                             static_cast<double>(inputs[1][j]) + 1e-18};
-
-        smoothedGain = smoothPole * smoothedGain + smoothInput * gainTarget;
-        smoothedMix = smoothPole * smoothedMix + smoothInput * mixTarget;
-        const double dry = 1.0 - smoothedMix;
-
-        if (crossfadeActive)
-        {
-            lowPassWeight += crossfadeToHighPass ? -crossfadeStep : crossfadeStep;
-            highPassWeight = std::fabs(1.0 - lowPassWeight);
-            // highPassWeight keeps its overshoot: the low-pass weight alone snaps to its end.
-            if (lowPassWeight < 0.0 || lowPassWeight > 1.0)
-            {
-                lowPassWeight = std::trunc(lowPassWeight + 0.5);
-                crossfadeActive = false;
-            }
-        }
-
-        const double phase = lfoIncrement * static_cast<double>(lfoCounter);
-        double mixed[2];
-        for (int c = 0; c < 2; ++c)
-        {
-            ChannelState& ch = channels[c];
-            const double lfo = std::sin(c == 0 ? phase : phase + phaseOffset);
-            const double f = (lfo * sweepDepth + 1.0) * centerFrequency;
-            // Bilinear one-pole low-pass, -3 dB at 15 Hz, unity gain at 0 Hz.
-            ch.sweepSmoothed =
-                sweepSmoothPole * ch.sweepSmoothed + sweepSmoothInput * (ch.sweepInput + f);
-            ch.sweepInput = f;
-            const double w = std::min(ch.sweepSmoothed * hzToRad, maxTuningAngle);
-
-            const LowPassCoefficients lp = lowPassCoefficients(w, inverseQ);
-            const double yL = lp.g * u[c] - lp.c * ch.lowPassY1 - lp.r * ch.lowPassY2;
-            ch.lowPassY2 = ch.lowPassY1;
-            ch.lowPassY1 = yL;
-
-            const HighPassCoefficients hp =
-                highPassCoefficients(highPassAlpha(w, hzToRad), protoA1, protoA2);
-            const double yH = hp.b0 * u[c] + hp.b1 * ch.highPassX1 + hp.b2 * ch.highPassX2 -
-                              hp.a1 * ch.highPassY1 - hp.a2 * ch.highPassY2;
-            ch.highPassX2 = ch.highPassX1;
-            ch.highPassX1 = u[c];
-            ch.highPassY2 = ch.highPassY1;
-            ch.highPassY1 = yH;
-
-            // A non-finite input would stay in the memories for good; this sample is lost
-            // anyway, the next finite one starts from silence.
-            if (!std::isfinite(yL + yH))
-            {
-                ch.lowPassY1 = ch.lowPassY2 = 0.0;
-                ch.highPassX1 = ch.highPassX2 = ch.highPassY1 = ch.highPassY2 = 0.0;
-            }
-
-            mixed[c] = (highPassWeight * yH + lowPassWeight * yL) * smoothedMix + dry * u[c];
-        }
-        outputs[0][j] = static_cast<Sample>(smoothedGain * mixed[0]);
-        outputs[1][j] = static_cast<Sample>(smoothedGain * mixed[1]);
-        ++lfoCounter;
-    }
 }
 
 } // namespace Vst

@@ -22,6 +22,13 @@ struct ChannelState
     double highPassY2 = 0.0;
 };
 
+// Which compiled form of the kernels runs: one for any x86-64 CPU, one for AVX2 and FMA.
+enum class KernelPath
+{
+    baseline,
+    avx2,
+};
+
 // The stereo modulated filter: a sine LFO sweeps each channel's resonant low-pass and high-pass
 // (the right channel's sweep ahead by phaseOffset), "HP" crossfades between them, and the result
 // is mixed with the dry input and scaled by the output level.
@@ -47,6 +54,9 @@ class FilterEngine
     void processBlock32(float** inputs, float** outputs, int32_t numChannels, int32_t numSamples);
     void processBlock64(double** inputs, double** outputs, int32_t numChannels, int32_t numSamples);
 
+    // The fastest form this CPU runs, chosen at construction; tests and benchmarks may pin it.
+    KernelPath kernelPath;
+
     // Sample-rate constants, set by resetEngine.
     double hzToRad;          // radians per sample of 1 Hz
     double smoothPole;       // share of the old value the level/mix smoother keeps per sample
@@ -55,12 +65,16 @@ class FilterEngine
     double sweepSmoothInput; // its input weight
     double crossfadeStep;    // crossfade weight change per sample: 10 ms for a full crossfade
     double nyquist;          // Hz
+    double sinHalfHzToRad;   // sin and cos of hzToRad / 2, for the high-pass alpha
+    double cosHalfHzToRad;
 
     // Derived from the store by updateCoefficients.
     double centerFrequency; // Hz
     double sweepDepth;      // share of centerFrequency the sweep moves up and down
     double phaseOffset;     // radians the right channel's LFO runs ahead
-    double lfoIncrement;    // radians per sample
+    double sinPhaseOffset;
+    double cosPhaseOffset;
+    double lfoIncrement; // radians per sample
     double inverseQ;
     double protoA1; // the 1 Hz prototype's denominator
     double protoA2;
@@ -80,8 +94,6 @@ class FilterEngine
     double smoothedMix;
 
   private:
-    template <typename Sample>
-    void processFrames(Sample* const* inputs, Sample* const* outputs, int32_t numSamples);
     void followLfoRate();
 };
 

@@ -12,6 +12,7 @@ namespace kvtest
 
 using Steinberg::Vst::ChannelState;
 using Steinberg::Vst::FilterEngine;
+using Steinberg::Vst::KernelPath;
 using Steinberg::Vst::ParamStore;
 
 // Two channels of samples with the pointer array the kernels take.
@@ -82,6 +83,22 @@ inline FilterEngine engineFor(const ParamStore& store, double sampleRate = 44100
 {
     FilterEngine engine;
     engine.resetEngine(store, sampleRate, smoothingTime);
+    return engine;
+}
+
+// The kernel paths this CPU can run: the baseline always, AVX2 where the engine picks it.
+inline std::vector<KernelPath> kernelPaths()
+{
+    if (FilterEngine{}.kernelPath == KernelPath::avx2)
+        return {KernelPath::avx2, KernelPath::baseline};
+    return {KernelPath::baseline};
+}
+
+inline FilterEngine engineOn(KernelPath path, const ParamStore& store = ParamStore{})
+{
+    FilterEngine engine;
+    engine.kernelPath = path;
+    engine.resetEngine(store, 44100.0, 5.0);
     return engine;
 }
 

@@ -63,6 +63,21 @@ const StoreCase kStores[] = {
          s.qFactor = 1.0;
          s.level = 1.0;
      }},
+    {"InRangeLowestSweepMostQ",
+     [](ParamStore& s)
+     {
+         s.frequency = 0.0;
+         s.depth = 1.0;
+         s.qFactor = 1.0;
+         s.rate = 1.0;
+     }},
+    {"InRangeLowestSweepLeastQ",
+     [](ParamStore& s)
+     {
+         s.frequency = 0.0;
+         s.depth = 1.0;
+         s.qFactor = 0.0;
+     }},
     {"FrequencyFarAbove", [](ParamStore& s) { s.frequency = 3.0; }},
     {"FrequencyFarBelow", [](ParamStore& s) { s.frequency = -40.0; }},
     {"DepthBeyondTheCentre",

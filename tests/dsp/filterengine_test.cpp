@@ -247,9 +247,11 @@ TEST(Mix, AtOneOutputsTheCrossfadedFiltersAlone)
     {
         engine.processBlock64(input.at(i), output.at(i), 2, 1);
         const ChannelState& left = engine.channels[0];
-        ASSERT_EQ(output.left[i], engine.smoothedGain * ((engine.highPassWeight * left.highPassY1 +
-                                                          engine.lowPassWeight * left.lowPassY1) *
-                                                         engine.smoothedMix));
+        const double wet =
+            engine.smoothedGain *
+            ((engine.highPassWeight * left.highPassY1 + engine.lowPassWeight * left.lowPassY1) *
+             engine.smoothedMix);
+        ASSERT_NEAR(output.left[i], wet, 1e-13 * std::fabs(wet)) << i;
     }
     EXPECT_LT(peak(output, 11025), 0.05 * peak(input));
 }
@@ -381,14 +383,17 @@ TEST(Kernels, ThirtyTwoBitEqualsSixtyFourBitOnWidenedInputRoundedToFloat)
         input64.left[i] = input32.left[i];
         input64.right[i] = input32.right[i];
     }
-    FilterEngine engine32 = engineFor(ParamStore{});
-    FilterEngine engine64 = engineFor(ParamStore{});
-    const Stereo<float> output32 = runParts(engine32, input32, 64);
-    const Stereo<double> output64 = runParts(engine64, input64, 64);
-    for (size_t i = 0; i < input32.size(); ++i)
+    for (const KernelPath path : kernelPaths())
     {
-        ASSERT_EQ(output32.left[i], static_cast<float>(output64.left[i])) << i;
-        ASSERT_EQ(output32.right[i], static_cast<float>(output64.right[i])) << i;
+        FilterEngine engine32 = engineOn(path);
+        FilterEngine engine64 = engineOn(path);
+        const Stereo<float> output32 = runParts(engine32, input32, 64);
+        const Stereo<double> output64 = runParts(engine64, input64, 64);
+        for (size_t i = 0; i < input32.size(); ++i)
+        {
+            ASSERT_EQ(output32.left[i], static_cast<float>(output64.left[i])) << i;
+            ASSERT_EQ(output32.right[i], static_cast<float>(output64.right[i])) << i;
+        }
     }
 }
 
@@ -399,26 +404,29 @@ class BlockSize : public testing::TestWithParam<size_t>
 TEST_P(BlockSize, GivesTheSameOutputAsOneBlockPerPart)
 {
     Stereo<double> input = noise<double>(4 * kPart);
-    FilterEngine whole = engineFor(ParamStore{});
-    FilterEngine blocked = engineFor(ParamStore{});
-    const Stereo<double> expected = runParts(whole, input, kPart);
-    const Stereo<double> output = runParts(blocked, input, GetParam());
-    for (size_t i = 0; i < input.size(); ++i)
+    for (const KernelPath path : kernelPaths())
     {
-        ASSERT_EQ(output.left[i], expected.left[i]) << i;
-        ASSERT_EQ(output.right[i], expected.right[i]) << i;
+        FilterEngine whole = engineOn(path);
+        FilterEngine blocked = engineOn(path);
+        const Stereo<double> expected = runParts(whole, input, kPart);
+        const Stereo<double> output = runParts(blocked, input, GetParam());
+        for (size_t i = 0; i < input.size(); ++i)
+        {
+            ASSERT_EQ(output.left[i], expected.left[i]) << i;
+            ASSERT_EQ(output.right[i], expected.right[i]) << i;
+        }
+        EXPECT_EQ(blocked.lfoCounter, whole.lfoCounter);
+        EXPECT_EQ(blocked.channels[1].highPassY1, whole.channels[1].highPassY1);
     }
-    EXPECT_EQ(blocked.lfoCounter, whole.lfoCounter);
-    EXPECT_EQ(blocked.channels[1].highPassY1, whole.channels[1].highPassY1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, BlockSize, testing::Values(1, 7, 64, 512));
 
-template <typename Sample> void expectInPlaceMatches()
+template <typename Sample> void expectInPlaceMatches(KernelPath path)
 {
     Stereo<Sample> input = noise<Sample>(4 * kPart);
-    FilterEngine separate = engineFor(ParamStore{});
-    FilterEngine inPlace = engineFor(ParamStore{});
+    FilterEngine separate = engineOn(path);
+    FilterEngine inPlace = engineOn(path);
     const Stereo<Sample> expected = runParts(separate, input, 64);
     Stereo<Sample> buffer = input;
     const Stereo<Sample> output = runParts(inPlace, buffer, 64, true);
@@ -431,8 +439,11 @@ template <typename Sample> void expectInPlaceMatches()
 
 TEST(Kernels, ProcessInPlace)
 {
-    expectInPlaceMatches<float>();
-    expectInPlaceMatches<double>();
+    for (const KernelPath path : kernelPaths())
+    {
+        expectInPlaceMatches<float>(path);
+        expectInPlaceMatches<double>(path);
+    }
 }
 
 bool sameState(const FilterEngine& a, const FilterEngine& b)
