@@ -85,8 +85,7 @@ void runKernel(benchmark::State& state, Kernel kernel, int blockSize, bool highP
             at = 0;
     }
     const double frames = static_cast<double>(state.iterations()) * blockSize;
-    state.counters["ns_per_frame"] = benchmark::Counter(
-        frames * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
     state.counters["realtime_x"] =
         benchmark::Counter(frames / kSampleRate, benchmark::Counter::kIsRate);
 }
@@ -119,7 +118,7 @@ class SummaryReporter : public benchmark::ConsoleReporter
             const auto found = cases.find(run.benchmark_name());
             if (found == cases.end())
                 continue;
-            const double ns = run.counters.at("ns_per_frame");
+            const double ns = 1e9 / run.counters.at("frames");
             auto& slot = nsPerFrame[found->second.first];
             const auto previous = slot.find(found->second.second);
             if (previous == slot.end() || ns < previous->second)

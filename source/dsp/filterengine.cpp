@@ -19,6 +19,7 @@ constexpr double kTwoPi = 6.283185307179586;
 
 // Limits for what the store can hold beyond 0..1. None of them is reached by values in 0..1 at
 // 44.1 kHz or above; each keeps a formula where it still has a finite, stable result.
+//
 // Hz, the range's lower end. Much lower, the high-pass tuning nears its 1 Hz prototype, where
 // its coefficients lose their precision; at 0 Hz both filters have their poles on z = 1.
 constexpr double kMinCenterFrequency = 300.0;
@@ -28,7 +29,7 @@ constexpr double kMaxSweepDepth = 0.9; // below 1 the swept frequency stays abov
 constexpr double kMaxResonatorAngle = 2.8;
 // The high-pass mapping needs |alpha| < 1, which holds below w = pi.
 constexpr double kMaxHighPassAngle = 0.9 * kPi;
-// Beyond this the counter would run out of range within a human lifetime of samples.
+// Leaves the counter 2^62 samples of headroom: millennia at any sample rate.
 constexpr double kMaxLfoCounter = 4611686018427387904.0; // 2^62
 
 // A NaN has no nearest end of a range: it reads as 0, the lower end of every parameter.
