@@ -8,7 +8,7 @@ packages=(
     juce-modules-source-data
     libgtest-dev libgmock-dev libbenchmark-dev
     libcairo2-dev libx11-dev libxtst-dev libexpat1-dev xvfb xauth
-    libsndfile1-dev sox libsleef-dev
+    libsndfile1-dev sox
     clang-format
 )
 # Packages that pull in a desktop's worth of recommendations: only what they need.
