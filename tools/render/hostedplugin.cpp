@@ -275,15 +275,31 @@ bool HostedPlugin::start(double sampleRate, int maxBlockSize, int precision, std
     processor->setProcessing(true);
     processing = true;
 
-    // Hosts hand parameter edits over with the next processing call; an empty
-    // one delivers them before the first sample.
+    if (pendingChanges.getParameterCount() == 0)
+        return true;
+    // Hosts hand parameter edits over with the next processing call: an empty one
+    // delivers them. A restart then resets the plug-in on the new values, so the
+    // render starts settled instead of gliding over from the defaults, exactly as
+    // it does from a preset.
     float* noSamples32[2] = {nullptr, nullptr};
     double* noSamples64[2] = {nullptr, nullptr};
     const bool delivered = sampleSize == kSample64 ? processBlock(noSamples64, noSamples64, 0)
                                                    : processBlock(noSamples32, noSamples32, 0);
     if (!delivered)
+    {
         error = "the plug-in refused its first processing call";
-    return delivered;
+        return false;
+    }
+    processor->setProcessing(false);
+    component->setActive(false);
+    if (component->setActive(true) != kResultOk)
+    {
+        active = processing = false;
+        error = "the plug-in cannot be activated again";
+        return false;
+    }
+    processor->setProcessing(true);
+    return true;
 }
 
 bool HostedPlugin::process(float** inputs, float** outputs, int numSamples)

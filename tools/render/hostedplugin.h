@@ -46,7 +46,7 @@ class HostedPlugin
     bool savePreset(const std::string& path, std::string& error);
 
     // Stereo buses, the sample rate and size; then active and processing, with the
-    // parameters set so far delivered by an empty processing call.
+    // parameters set so far in force from the first sample on.
     bool start(double sampleRate, int maxBlockSize, int precision, std::string& error);
     // One block, stereo; the sample type must match the precision given to start().
     bool process(float** inputs, float** outputs, int numSamples);
