@@ -13,6 +13,7 @@ packages=(
 )
 # Packages that pull in a desktop's worth of recommendations: only what they need.
 lean_packages=(
+    ardour
 )
 
 sudo=""

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# README's first command: installs what the build needs, builds the plug-in and
+# kvfilter-render, installs kvFilter.vst3 into the per-user VST 3 folder, and
+# renders a demo through the installed bundle into out/.
+#
+#   scripts/demo.sh [--vst3-dir DIR] [INPUT]
+#
+#   INPUT            an audio file to render (WAV, FLAC, AIFF, ...); without it a
+#                    built-in test signal is used (a bright chord over pink noise)
+#   --vst3-dir DIR   install the bundle into DIR instead of ~/.vst3
+#                    (the variable VST3_INSTALL_DIR does the same)
+#
+# Writes out/kvfilter-demo.wav (the processed audio) and
+# out/kvfilter-demo-spectrogram.png (its spectrogram, both channels).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+install_dir=${VST3_INSTALL_DIR:-$HOME/.vst3}
+input=""
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --vst3-dir) install_dir=${2:?--vst3-dir needs a folder}; shift 2 ;;
+    --vst3-dir=*) install_dir=${1#--vst3-dir=}; shift ;;
+    -h | --help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -*) echo "demo.sh: unknown option $1" >&2; exit 2 ;;
+    *) input=$1; shift ;;
+    esac
+done
+if [ -n "$input" ] && [ ! -f "$input" ]; then
+    echo "demo.sh: input file $input does not exist" >&2
+    exit 2
+fi
+
+echo "== installing build dependencies"
+bash scripts/install-deps.sh
+
+echo "== building (build/)"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"${KV_JOBS:-2}" --target kvFilter kvfilter-render
+
+echo "== installing kvFilter.vst3 into $install_dir"
+mkdir -p "$install_dir"
+rm -rf "$install_dir/kvFilter.vst3"
+cp -R build/kvFilter.vst3 "$install_dir/"
+bundle="$install_dir/kvFilter.vst3"
+
+mkdir -p out
+if [ -z "$input" ]; then
+    # Six seconds of a bright C major chord (four sawtooths) over pink noise:
+    # plenty of harmonics for the sweeping filter to carve.
+    input=out/kvfilter-demo-input.wav
+    sox -n -r 48000 -c 4 -p synth 6 sawtooth 130.81 sawtooth 164.81 sawtooth 196 \
+        sawtooth 261.63 | sox -p -r 48000 -c 2 -p remix 1-4 1-4 >out/.chord.sox
+    sox -n -r 48000 -c 2 -p synth 6 pinknoise >out/.noise.sox
+    sox -m -v 0.35 out/.chord.sox -v 0.15 out/.noise.sox -e floating-point -b 32 "$input" \
+        fade 0.05 6 0.3
+    rm -f out/.chord.sox out/.noise.sox
+    echo "== test signal: $input"
+fi
+
+echo "== rendering through $bundle"
+output=out/kvfilter-demo.wav
+# A slow, deep, resonant low-pass sweep, the right channel a quarter turn ahead.
+build/tools/render/kvfilter-render --plugin "$bundle" \
+    --set Frequency=900 --set Depth=90 --set Rate=0.5 --set Degree=90 \
+    --set "Q Factor=80" --set Mix=100 --set Level=-3 \
+    "$input" "$output"
+
+# The sweep lives below a few kHz: the picture shows 0 to 6 kHz of both channels.
+picture=out/kvfilter-demo-spectrogram.png
+sox -V1 "$output" -n rate 12k spectrogram -x 1200 -y 300 -z 80 \
+    -t "kv Filter: Frequency 900 Hz, Depth 90 %, Rate 0.5 Hz, Degree 90 (left on top)" \
+    -o "$picture"
+
+# Hook for the editor's picture: a script that draws the editor of the installed
+# bundle into a PNG is called when it exists.
+if [ -x scripts/editor-picture.sh ]; then
+    scripts/editor-picture.sh "$bundle" out/kvfilter-editor.png
+fi
+
+echo "== done"
+echo "   plug-in:     $bundle"
+echo "   audio:       $output"
+echo "   spectrogram: $picture"
+[ -f out/kvfilter-editor.png ] && echo "   editor:      out/kvfilter-editor.png"
+exit 0
