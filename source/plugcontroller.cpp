@@ -2,12 +2,25 @@
 
 #include "kvrangeparameter.h"
 #include "paramtable.h"
+#include "plugaboutcontroller.h"
 #include "statestream.h"
+
+#include "gui/kvslidermode.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace Steinberg
 {
 namespace Vst
 {
+namespace
+{
+
+// The interface by which the VST 3 to Audio Unit wrapper makes itself known to the plug-in.
+const TUID kIVst3ToAUWrapperIID = INLINE_UID(0xA3B8C6C5, 0xC0954688, 0xB0916F0B, 0xB697AA44);
+
+} // namespace
 
 tresult PLUGIN_API PlugController::initialize(FUnknown* context)
 {
@@ -69,6 +82,47 @@ tresult PLUGIN_API PlugController::setComponentState(IBStream* state)
     for (int32 id = 0; id < static_cast<int32>(kNumParams); ++id)
         setParamNormalized(static_cast<ParamID>(id), values[id]);
     return kResultOk;
+}
+
+IPlugView* PLUGIN_API PlugController::createView(FIDString name)
+{
+    if (!name || std::strcmp(name, ViewType::kEditor) != 0)
+        return nullptr;
+    setKnobMode(kLinearMode);
+    // Normally done when the host enters the module; a host that never did still gets the
+    // plug-in's slider mode.
+    installKVFreeClick();
+    return new VSTGUI::VST3Editor(this, "view", "plug.uidesc");
+}
+
+VSTGUI::IController* PlugController::createSubController(VSTGUI::UTF8StringPtr name,
+                                                         const VSTGUI::IUIDescription*,
+                                                         VSTGUI::VST3Editor*)
+{
+    if (!name || std::strcmp(name, "AboutController") != 0)
+        return nullptr;
+    FUnknown* wrapper = nullptr;
+    if (hostContext && hostContext->queryInterface(kIVst3ToAUWrapperIID,
+                                                   reinterpret_cast<void**>(&wrapper)) != kResultOk)
+        wrapper = nullptr;
+    const bool hostIsAUWrapper = wrapper != nullptr;
+    auto* controller = new PlugAboutController<PlugController>(this, hostIsAUWrapper);
+    addAboutController(controller);
+    if (wrapper)
+        wrapper->release();
+    return controller;
+}
+
+void PlugController::addAboutController(PlugAboutController<PlugController>* controller)
+{
+    aboutControllers.push_back(controller);
+}
+
+void PlugController::removeAboutController(PlugAboutController<PlugController>* controller)
+{
+    auto it = std::find(aboutControllers.begin(), aboutControllers.end(), controller);
+    if (it != aboutControllers.end())
+        aboutControllers.erase(it);
 }
 
 } // namespace Vst

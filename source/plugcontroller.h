@@ -4,13 +4,18 @@
 // values to and from text, and follows the processor's stored state.
 
 #include "public.sdk/source/vst/vsteditcontroller.h"
+#include "vstgui/plugin-bindings/vst3editor.h"
+
+#include <vector>
 
 namespace Steinberg
 {
 namespace Vst
 {
 
-class PlugController : public EditController
+template <typename TController> class PlugAboutController;
+
+class PlugController : public EditController, public VSTGUI::VST3EditorDelegate
 {
   public:
     static FUnknown* createInstance(void* /*context*/)
@@ -24,8 +29,25 @@ class PlugController : public EditController
     // the end gets kResultFalse instead of an exception.
     tresult PLUGIN_API getParameterInfo(int32 paramIndex, ParameterInfo& info) SMTG_OVERRIDE;
 
+    // The editor ("editor" only), with knobs dragged in a straight line.
+    IPlugView* PLUGIN_API createView(FIDString name) SMTG_OVERRIDE;
+    // The About panel's sub-controller ("AboutController" only); the editor owns it.
+    VSTGUI::IController* createSubController(VSTGUI::UTF8StringPtr name,
+                                             const VSTGUI::IUIDescription* description,
+                                             VSTGUI::VST3Editor* editor) SMTG_OVERRIDE;
+
+    // The About sub-controllers alive now, in creation order (not owned).
+    void addAboutController(PlugAboutController<PlugController>* controller);
+    void removeAboutController(PlugAboutController<PlugController>* controller);
+    const std::vector<PlugAboutController<PlugController>*>& getAboutControllers() const
+    {
+        return aboutControllers;
+    }
+
   private:
     void registerParameters();
+
+    std::vector<PlugAboutController<PlugController>*> aboutControllers;
 };
 
 } // namespace Vst

@@ -1,0 +1,190 @@
+// The plug-in's editor built from resource/plug.uidesc, in-process and without a window: what
+// the description must hold, the bindings, the knob mode and the About panel at work.
+
+#include "gui/kvslidermode.h"
+#include "plugaboutcontroller.h"
+#include "plugcontroller.h"
+#include "plugids.h"
+
+#include "public.sdk/source/vst/hosting/hostclasses.h"
+#include "vstgui/lib/controls/cknob.h"
+#include "vstgui/lib/controls/conoffbutton.h"
+#include "vstgui/lib/controls/cslider.h"
+#include "vstgui/lib/controls/ctextlabel.h"
+#include "vstgui/vstguiinit.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+using namespace VSTGUI;
+using About = PlugAboutController<PlugController>;
+
+namespace
+{
+
+void collect(CView* view, std::vector<CView*>& out)
+{
+    out.push_back(view);
+    if (auto* container = dynamic_cast<CViewContainer*>(view))
+    {
+        for (size_t i = 0; i < container->getNbViews(); ++i)
+            collect(container->getView(i), out);
+    }
+}
+
+struct PlugEditor : ::testing::Test
+{
+    void SetUp() override
+    {
+        ASSERT_TRUE(installKVFreeClick());
+        setResourcePathOverride(KV_PLUGIN_RESOURCES);
+        controller = new PlugController;
+        ASSERT_EQ(controller->initialize(&host), kResultOk);
+        view = controller->createView("editor");
+        editor = dynamic_cast<VST3Editor*>(view);
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(editor->open());
+        collect(editor->getFrame()->getView(0), views);
+    }
+    void TearDown() override
+    {
+        if (view)
+            view->release();
+        controller->terminate();
+        controller->release();
+        setResourcePathOverride("");
+    }
+
+    template <typename T> std::vector<T*> all() const
+    {
+        std::vector<T*> result;
+        for (CView* v : views)
+        {
+            if (auto* t = dynamic_cast<T*>(v))
+                result.push_back(t);
+        }
+        return result;
+    }
+
+    HostApplication host;
+    PlugController* controller = nullptr;
+    IPlugView* view = nullptr;
+    VST3Editor* editor = nullptr;
+    std::vector<CView*> views;
+};
+
+TEST_F(PlugEditor, DescriptionReadsCleanly)
+{
+    EXPECT_TRUE(editor->getUIDescription().getDiagnostics().empty())
+        << editor->getUIDescription().getDiagnostics().front();
+}
+
+TEST_F(PlugEditor, EveryParameterHasAnEditingControlAndAValueText)
+{
+    std::set<int32_t> edited, shown;
+    for (CControl* c : all<CControl>())
+    {
+        if (c->getTag() < 0)
+            continue;
+        EXPECT_EQ(c->getListener(), static_cast<IControlListener*>(editor)) << c->getTag();
+        if (dynamic_cast<CParamDisplay*>(c))
+            shown.insert(c->getTag());
+        else
+            edited.insert(c->getTag());
+    }
+    EXPECT_EQ(edited, (std::set<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(shown, (std::set<int32_t>{0, 1, 2, 3, 4, 5, 6}));
+    for (COnOffButton* b : all<COnOffButton>())
+    {
+        if (b->getTag() == kHighPassId)
+        {
+            EXPECT_EQ(b->getTitle(), "HP");
+        }
+        if (b->getTag() == kBypassId)
+        {
+            EXPECT_EQ(b->getTitle(), "Bypass");
+        }
+    }
+}
+
+TEST_F(PlugEditor, ValueTextsAtTheDefaults)
+{
+    std::map<int32_t, std::string> texts;
+    for (CParamDisplay* d : all<CParamDisplay>())
+    {
+        if (!dynamic_cast<CTextLabel*>(d))
+            texts[d->getTag()] = d->getDisplayText();
+    }
+    const std::map<int32_t, std::string> expected = {{0, "0.00"}, {1, "2000"}, {2, "50"}, {3, "90"},
+                                                     {4, "4.00"}, {5, "70"},   {6, "100"}};
+    EXPECT_EQ(texts, expected);
+}
+
+TEST_F(PlugEditor, SlidersFollowKVFreeClickAndKnobsDragLinearly)
+{
+    int withoutMode = 0;
+    for (CSliderBase* s : all<CSliderBase>())
+    {
+        withoutMode += s->getSliderMode() == kUseGlobalMode;
+        EXPECT_EQ(s->getEffectiveSliderMode(), KVFreeClick);
+    }
+    EXPECT_GE(withoutMode, 2);
+    ASSERT_FALSE(all<CKnob>().empty());
+    for (CKnob* k : all<CKnob>())
+        EXPECT_EQ(k->getEffectiveKnobMode(), VSTGUI::kLinearMode);
+}
+
+TEST_F(PlugEditor, AboutRegionHoldsLabelThenButtonAndNoParameterControl)
+{
+    std::vector<CViewContainer*> regions;
+    for (CViewContainer* c : all<CViewContainer>())
+    {
+        if (dynamic_cast<About*>(c->getController()))
+            regions.push_back(c);
+    }
+    ASSERT_EQ(regions.size(), 1u);
+    CViewContainer* region = regions[0];
+    ASSERT_EQ(region->getNbViews(), 2u);
+    EXPECT_NE(dynamic_cast<CTextLabel*>(region->getView(0)), nullptr);
+    auto* button = dynamic_cast<COnOffButton*>(region->getView(1));
+    ASSERT_NE(button, nullptr);
+    EXPECT_LT(button->getTag(), 0);
+    ASSERT_EQ(controller->getAboutControllers().size(), 1u);
+    EXPECT_EQ(controller->getAboutControllers()[0], region->getController());
+}
+
+TEST_F(PlugEditor, AboutButtonShowsTheInfoText)
+{
+    About* about = controller->getAboutControllers().at(0);
+    CTextLabel* label = about->getInfoLabel();
+    COnOffButton* button = about->getInfoButton();
+    ASSERT_NE(label, nullptr);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(label->getText(), "");
+    const CPoint centre = button->localToFrame(button->getViewSize().getCenter());
+    editor->getFrame()->platformMouseDown(centre, CButtonState(kLButton));
+    EXPECT_EQ(label->getText(), about->getInfoText());
+    EXPECT_EQ(label->getText().rfind("3.1.0, VST3 ", 0), 0u);
+    editor->getFrame()->platformMouseDown(centre, CButtonState(kLButton));
+    EXPECT_EQ(label->getText(), "");
+}
+
+TEST_F(PlugEditor, RepeatedOpenAndCloseLeavesNoAboutController)
+{
+    for (int i = 0; i < 5; ++i)
+    {
+        editor->close();
+        EXPECT_TRUE(controller->getAboutControllers().empty());
+        ASSERT_TRUE(editor->open());
+        EXPECT_EQ(controller->getAboutControllers().size(), 1u);
+    }
+    view->release();
+    view = nullptr;
+    EXPECT_TRUE(controller->getAboutControllers().empty());
+}
+
+} // namespace
