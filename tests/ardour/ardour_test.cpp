@@ -1,0 +1,293 @@
+// Ardour, a real DAW running headless, scans the built bundle, plays it in a
+// session, saves the session and restores it with the plug-in's settings.
+
+#include "ardourhost.h"
+#include "audiofile.h"
+#include "dsp/filterengine.h"
+#include "hostedplugin.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <glob.h>
+#include <map>
+#include <sys/stat.h>
+#include <vector>
+
+namespace
+{
+
+using kvardour::ArdourSandbox;
+using kvardour::ProcessResult;
+
+std::vector<std::string> filesIn(const std::string& pattern)
+{
+    std::vector<std::string> paths;
+    glob_t found{};
+    if (glob(pattern.c_str(), 0, nullptr, &found) == 0)
+        for (size_t i = 0; i < found.gl_pathc; ++i)
+            paths.emplace_back(found.gl_pathv[i]);
+    globfree(&found);
+    return paths;
+}
+
+time_t modified(const std::string& path)
+{
+    struct stat st
+    {
+    };
+    return stat(path.c_str(), &st) == 0 ? st.st_mtime : 0;
+}
+
+std::string describe(const ProcessResult& result)
+{
+    return "exit " + std::to_string(result.exitCode) + "\n--- stdout\n" + result.out +
+           "\n--- stderr\n" + result.err;
+}
+
+class Ardour : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        const kvardour::ArdourInstall install = kvardour::findArdour();
+        if (install.luaSession.empty())
+            GTEST_SKIP() << "Ardour is not installed (Debian package ardour)";
+        char pattern[] = "/tmp/kvardour-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        sandbox = std::make_unique<ArdourSandbox>(install, pattern);
+        sandbox->installBundle(KV_BUNDLE_PATH);
+        scan = sandbox->scan();
+    }
+    void TearDown() override
+    {
+        if (sandbox && !HasFailure())
+            std::system(("rm -rf '" + sandbox->rootDir() + "'").c_str());
+        else if (sandbox)
+            std::cout << "Ardour's files are kept in " << sandbox->rootDir() << "\n";
+    }
+
+    std::unique_ptr<ArdourSandbox> sandbox;
+    ProcessResult scan;
+};
+
+TEST_F(Ardour, ScannerFindsThePluginAndWritesItsCache)
+{
+    // The scanner answers 0 even for a bundle that does not load: its words and
+    // its cache file are what count.
+    EXPECT_NE(scan.out.find("Found Plugin: kv Filter"), std::string::npos) << describe(scan);
+    const auto caches = filesIn(sandbox->vstCacheDir() + "/*.v3i");
+    ASSERT_EQ(caches.size(), 1u) << describe(scan);
+    EXPECT_GT(modified(caches[0]),
+              modified(sandbox->bundlePath() + "/Contents/x86_64-linux/kvFilter.so"));
+
+    const std::string cache = [&]
+    {
+        FILE* file = std::fopen(caches[0].c_str(), "r");
+        std::string text(1 << 16, '\0');
+        text.resize(file ? std::fread(text.data(), 1, text.size(), file) : 0);
+        if (file)
+            std::fclose(file);
+        return text;
+    }();
+    for (const char* expected :
+         {"name=\"kv Filter\"", "category=\"Fx|Modulation\"",
+          "uid=\"5C2E7A143B9D4F06A1E8C3527D60B9F3\"", "n_inputs=\"2\"", "n_outputs=\"2\""})
+        EXPECT_NE(cache.find(expected), std::string::npos) << expected << "\n" << cache;
+}
+
+// One session: settings as Ardour shows them (plain values), a sine to play,
+// and the range the export's level must lie in, relative to the dry sine.
+struct Scenario
+{
+    const char* name;
+    const char* settings;
+    double sineHz;
+    double minGainDb;
+    double maxGainDb;
+};
+
+constexpr double kSampleRate = 48000.0;
+constexpr double kSineDb = -6.0;
+constexpr size_t kSettle = 12000; // samples left out of level measurements
+
+// Level of each channel in dB over the dry sine's, from sample kSettle on.
+std::array<double, 2> gainDb(const std::vector<double>& interleaved)
+{
+    std::array<double, 2> sum{};
+    size_t count = 0;
+    for (size_t i = kSettle * 2; i + 1 < interleaved.size(); i += 2, ++count)
+        for (size_t c = 0; c < 2; ++c)
+            sum[c] += interleaved[i + c] * interleaved[i + c];
+    const double dryRms = std::pow(10.0, kSineDb / 20.0) / std::sqrt(2.0);
+    std::array<double, 2> gain{};
+    for (size_t c = 0; c < 2; ++c)
+        gain[c] =
+            10.0 * std::log10(sum[c] / static_cast<double>(count)) - 20.0 * std::log10(dryRms);
+    return gain;
+}
+
+// What our engine makes of the same sine with the settings Ardour reports
+// (plain values, turned normalized by the plug-in's own controller).
+std::array<double, 2> engineGainDb(const std::map<std::string, double>& plain, double sineHz)
+{
+    std::string error;
+    auto plugin = kvrender::HostedPlugin::open(KV_BUNDLE_PATH, error);
+    EXPECT_TRUE(plugin) << error;
+    if (!plugin)
+        return {};
+    Steinberg::Vst::ParamStore store;
+    double* continuous[] = {&store.level, &store.frequency, &store.depth, &store.degree,
+                            &store.rate,  &store.qFactor,   &store.mix};
+    for (const auto& parameter : plugin->parameters())
+    {
+        const double value = plugin->editController().plainParamToNormalized(
+            parameter.id, plain.at(parameter.title));
+        if (parameter.id < 7)
+            *continuous[parameter.id] = value;
+        else if (parameter.id == 7)
+            store.highPass = value > 0.5;
+        else
+            store.bypass = value > 0.5;
+    }
+    EXPECT_FALSE(store.bypass);
+
+    Steinberg::Vst::FilterEngine engine;
+    engine.resetEngine(store, kSampleRate, 5.0);
+    const size_t length = 2 * static_cast<size_t>(kSampleRate);
+    std::vector<double> left(length), right(length), interleaved(2 * length);
+    const double amplitude = std::pow(10.0, kSineDb / 20.0);
+    for (size_t i = 0; i < length; ++i)
+        left[i] = right[i] = amplitude * std::sin(2.0 * M_PI * sineHz * i / kSampleRate);
+    double* channels[2] = {left.data(), right.data()};
+    engine.processBlock64(channels, channels, 2, static_cast<int32_t>(length));
+    for (size_t i = 0; i < length; ++i)
+    {
+        interleaved[2 * i] = left[i];
+        interleaved[2 * i + 1] = right[i];
+    }
+    return gainDb(interleaved);
+}
+
+class ArdourSession : public Ardour, public ::testing::WithParamInterface<Scenario>
+{
+};
+
+std::map<std::string, double> asMap(const std::vector<std::pair<std::string, double>>& values)
+{
+    return {values.begin(), values.end()};
+}
+
+// "HP=1;Frequency=3000" as name and value.
+std::map<std::string, double> asked(const std::string& settings)
+{
+    std::map<std::string, double> values;
+    size_t start = 0;
+    while (start < settings.size())
+    {
+        size_t end = settings.find(';', start);
+        if (end == std::string::npos)
+            end = settings.size();
+        const std::string item = settings.substr(start, end - start);
+        const auto equals = item.find('=');
+        values[item.substr(0, equals)] = std::strtod(item.c_str() + equals + 1, nullptr);
+        start = end + 1;
+    }
+    return values;
+}
+
+TEST_P(ArdourSession, PlaysExportsSavesAndRestoresThePlugin)
+{
+    const Scenario& scenario = GetParam();
+    ASSERT_NE(scan.out.find("Found Plugin: kv Filter"), std::string::npos) << describe(scan);
+
+    const std::string sessionDir = sandbox->rootDir() + "/session";
+    const std::string exportDir = sandbox->rootDir() + "/export";
+    const std::vector<std::pair<std::string, std::string>> env = {
+        {"KV_SCRIPT_DIR", KV_ARDOUR_SCRIPTS},
+        {"KV_SESSION_DIR", sessionDir},
+        {"KV_SESSION_NAME", "kvtest"},
+        {"KV_SINE_HZ", std::to_string(scenario.sineHz)},
+        {"KV_SINE_DB", std::to_string(kSineDb)},
+        {"KV_SETTINGS", scenario.settings},
+        {"KV_EXPORT_DIR", exportDir},
+        {"KV_EXPORT_PRESET", sandbox->writeExportPreset()},
+    };
+
+    const ProcessResult created =
+        sandbox->runLua(std::string(KV_ARDOUR_SCRIPTS) + "/create_session.lua", env);
+    ASSERT_TRUE(created.hasLine("KV-SAVED")) << describe(created);
+    const auto set = asMap(created.values("KV-SET"));
+    ASSERT_EQ(set.size(), 9u) << describe(created);
+
+    // A fresh Ardour process loads the saved session: everything it knows of the
+    // plug-in's settings comes from the session file.
+    // Ardour 7's export corrupts its own heap now and then (with or without any
+    // plug-in): mostly it aborts while tearing down afterwards, which is harmless
+    // since the file is complete, rarely before the export is done. Such a crash
+    // is retried from the saved session; a failure of ours repeats every time.
+    ProcessResult exported;
+    for (int attempt = 1; attempt <= 3; ++attempt)
+    {
+        std::system(("rm -rf '" + exportDir + "'").c_str());
+        exported = sandbox->runLua(std::string(KV_ARDOUR_SCRIPTS) + "/export_session.lua", env);
+        if (exported.hasLine("KV-EXPORTED true") || exported.exitCode == 0 ||
+            exported.out.find("KV-ERROR") != std::string::npos)
+            break;
+        std::cout << "note: Ardour died before its export (exit " << exported.exitCode
+                  << "), attempt " << attempt << "\n"
+                  << exported.err << "\n";
+    }
+    ASSERT_TRUE(exported.hasLine("KV-EXPORTED true")) << describe(exported);
+    if (exported.exitCode != 0)
+        std::cout << "note: Ardour exited with " << exported.exitCode << " after the export\n";
+
+    const auto restored = asMap(exported.values("KV-GOT"));
+    ASSERT_EQ(restored.size(), set.size()) << describe(exported);
+    for (const auto& [name, value] : set)
+        EXPECT_NEAR(restored.at(name), value, 1e-4 * std::max(1.0, std::fabs(value))) << name;
+    // And what was set is what was asked for, in Ardour's units.
+    for (const auto& [name, value] : asked(scenario.settings))
+        EXPECT_NEAR(set.at(name), value, 1e-4 * std::max(1.0, std::fabs(value))) << name;
+
+    const auto files = filesIn(exportDir + "/*.wav");
+    ASSERT_EQ(files.size(), 1u) << describe(exported);
+    std::string error;
+    auto audio = kvrender::AudioFile::openRead(files[0], error);
+    ASSERT_TRUE(audio) << error;
+    ASSERT_EQ(audio->channels(), 2);
+    ASSERT_EQ(audio->sampleRate(), 48000);
+    ASSERT_EQ(audio->frames(), 2 * 48000);
+    std::vector<double> samples(static_cast<size_t>(audio->frames()) * 2);
+    ASSERT_EQ(audio->read(samples.data(), audio->frames()), audio->frames());
+
+    for (size_t i = 0; i < samples.size(); ++i)
+        ASSERT_TRUE(std::isfinite(samples[i])) << "sample " << i / 2;
+
+    const auto measured = gainDb(samples);
+    const auto expected = engineGainDb(restored, scenario.sineHz);
+    for (size_t c = 0; c < 2; ++c)
+    {
+        EXPECT_GT(measured[c], -100.0) << "channel " << c << " is silent";
+        EXPECT_GE(measured[c], scenario.minGainDb) << "channel " << c;
+        EXPECT_LE(measured[c], scenario.maxGainDb) << "channel " << c;
+        EXPECT_NEAR(measured[c], expected[c], 0.5) << "channel " << c;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, ArdourSession,
+    ::testing::Values(
+        // A 100 Hz sine far below a fixed 3000 Hz low-pass passes untouched...
+        Scenario{"LowPassKeepsALowSine", "Frequency=3000;Depth=0;Q Factor=0;HP=0", 100.0, -1.0,
+                 1.0},
+        // ...and the high-pass at the same frequency takes most of it away.
+        Scenario{"HighPassRemovesALowSine", "Frequency=3000;Depth=0;Q Factor=0;HP=1", 100.0, -80.0,
+                 -20.0},
+        // With no wet share only the level acts on the dry sine, sweep or not.
+        Scenario{"DryMixAtLevel", "Mix=0;Level=-12;HP=1;Rate=5;Depth=100", 1000.0, -12.5, -11.5}),
+    [](const ::testing::TestParamInfo<Scenario>& info) { return info.param.name; });
+
+} // namespace

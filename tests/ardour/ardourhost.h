@@ -1,0 +1,62 @@
+#pragma once
+
+// Ardour driven headless, as the tests need it: its VST 3 scanner and its Lua
+// session tool, each in a sandbox of its own (HOME, caches, configuration).
+
+#include <string>
+#include <vector>
+
+namespace kvardour
+{
+
+struct ArdourInstall
+{
+    std::string libraryDir; // holds ardour-vst3-scanner and Ardour's libraries
+    std::string luaSession; // ardour<N>-lua
+    std::string version;    // "7", the suffix of its per-user folders
+};
+
+// Empty paths when Ardour is not installed.
+ArdourInstall findArdour();
+
+struct ProcessResult
+{
+    int exitCode = -1; // -1: killed by a signal
+    std::string out;
+    std::string err;
+    // Values of the lines "TAG name=value" in `out`.
+    std::vector<std::pair<std::string, double>> values(const std::string& tag) const;
+    bool hasLine(const std::string& line) const;
+};
+
+class ArdourSandbox
+{
+  public:
+    ArdourSandbox(ArdourInstall install, std::string root);
+
+    // Copies the bundle into ~/.vst3 with its files back-dated: Ardour trusts a
+    // cache entry only when it is newer, in whole seconds, than the module.
+    void installBundle(const std::string& bundle) const;
+    ProcessResult scan() const;
+    // The export preset the session scripts ask for: 32-bit float WAV, no
+    // normalizing, at the session's rate.
+    std::string writeExportPreset() const;
+    ProcessResult runLua(const std::string& script,
+                         const std::vector<std::pair<std::string, std::string>>& env) const;
+
+    std::string home() const { return root + "/home"; }
+    std::string cacheDir() const { return root + "/cache"; }
+    std::string configDir() const { return root + "/config"; }
+    std::string bundlePath() const { return home() + "/.vst3/kvFilter.vst3"; }
+    std::string vstCacheDir() const { return cacheDir() + "/ardour" + install.version + "/vst"; }
+    const std::string& rootDir() const { return root; }
+
+  private:
+    ProcessResult run(const std::string& command) const;
+    std::string environment() const;
+
+    ArdourInstall install;
+    std::string root;
+};
+
+} // namespace kvardour

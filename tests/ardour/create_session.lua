@@ -1,0 +1,43 @@
+-- Creates a session with a stereo track: a sine generator followed by kv Filter
+-- with the given settings, and saves it.
+local kv = dofile(os.getenv("KV_SCRIPT_DIR") .. "/kvsession.lua")
+
+local dir = kv.env("KV_SESSION_DIR")
+local name = kv.env("KV_SESSION_NAME")
+kv.use_dummy_backend()
+if create_session(dir, name, 48000) == nil then
+	kv.fail("cannot create session " .. dir)
+end
+
+local tracks = Session:new_audio_track(2, 2, nil, 1, "Signal",
+	ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true)
+local track = tracks:front()
+
+-- Headless Ardour imports no files: a Lua DSP generator makes the signal.
+local sine = ARDOUR.LuaAPI.new_plugin(Session, "SinGen", ARDOUR.PluginType.Lua, "")
+if sine:isnil() or track:add_processor_by_index(sine, 0, nil, true) ~= 0 then
+	kv.fail("cannot add the sine generator")
+end
+kv.apply("Frequency=" .. kv.env("KV_SINE_HZ") .. ";Gain=" .. kv.env("KV_SINE_DB"), sine)
+
+local filter = ARDOUR.LuaAPI.new_plugin(Session, "kv Filter", ARDOUR.PluginType.VST3, "")
+if filter:isnil() then
+	kv.fail("Ardour does not know kv Filter (scanner cache not read?)")
+end
+if track:add_processor_by_index(filter, 1, nil, true) ~= 0 then
+	kv.fail("cannot add kv Filter to the track")
+end
+kv.apply(kv.env("KV_SETTINGS"), filter)
+kv.report("KV-SET", filter)
+
+-- A VST 3 processor learns of parameter changes in its next processing cycles,
+-- and the session stores the processor's own state: let the engine run first,
+-- as it always has before a user gets to save.
+if not ARDOUR.LuaAPI.wait_for_process_callback(16, 5000) then
+	kv.fail("the audio engine does not process")
+end
+
+if Session:save_state("", false, false, false, false, false) ~= 0 then
+	kv.fail("cannot save the session")
+end
+print("KV-SAVED")
