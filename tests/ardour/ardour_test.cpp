@@ -11,6 +11,8 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <glob.h>
 #include <map>
 #include <sys/stat.h>
@@ -83,15 +85,9 @@ TEST_F(Ardour, ScannerFindsThePluginAndWritesItsCache)
     EXPECT_GT(modified(caches[0]),
               modified(sandbox->bundlePath() + "/Contents/x86_64-linux/kvFilter.so"));
 
-    const std::string cache = [&]
-    {
-        FILE* file = std::fopen(caches[0].c_str(), "r");
-        std::string text(1 << 16, '\0');
-        text.resize(file ? std::fread(text.data(), 1, text.size(), file) : 0);
-        if (file)
-            std::fclose(file);
-        return text;
-    }();
+    std::ifstream file(caches[0]);
+    const std::string cache((std::istreambuf_iterator<char>(file)),
+                            std::istreambuf_iterator<char>());
     for (const char* expected :
          {"name=\"kv Filter\"", "category=\"Fx|Modulation\"",
           "uid=\"5C2E7A143B9D4F06A1E8C3527D60B9F3\"", "n_inputs=\"2\"", "n_outputs=\"2\""})
