@@ -94,7 +94,13 @@ class BundleEditor : public ::testing::Test
         window.reset();
     }
 
-    void settle() { runLoop->pump(kSettleMs); }
+    // The host's connection syncs first, so the server has turned the synthetic input into
+    // events for the editor before the run loop is pumped.
+    void settle()
+    {
+        window->sync();
+        runLoop->pump(kSettleMs);
+    }
 
     void drag(int fromX, int fromY, int toX, int toY)
     {

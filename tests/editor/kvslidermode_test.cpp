@@ -308,10 +308,16 @@ TEST_F(KVFreeClickTest, KnobsIgnoreTheSliderMode)
 
 struct ModeAttributeCase
 {
+    const char* name;
     const char* attributes;
     int32_t mode;
     const char* readBack;
 };
+
+std::ostream& operator<<(std::ostream& os, const ModeAttributeCase& c)
+{
+    return os << c.name;
+}
 
 class KVModeAttribute : public ::testing::TestWithParam<ModeAttributeCase>
 {
@@ -339,17 +345,21 @@ TEST_P(KVModeAttribute, SetsTheValueAndReadsTheName)
 INSTANTIATE_TEST_SUITE_P(
     Names, KVModeAttribute,
     ::testing::Values(
-        ModeAttributeCase{R"(mode="touch")", 0, "touch"},
-        ModeAttributeCase{R"(mode="relative touch")", 1, "relative touch"},
-        ModeAttributeCase{R"(mode="free click")", 2, "free click"},
-        ModeAttributeCase{R"(mode="KV free click")", 3, "KV free click"},
-        ModeAttributeCase{R"(mode="ramp")", 4, "ramp"},
-        ModeAttributeCase{R"(mode="use global")", 5, "use global"},
-        ModeAttributeCase{"", 5, "use global"},
-        ModeAttributeCase{R"(mode="kv free click")", 5, "use global"},
-        ModeAttributeCase{R"(free-click="true")", 2, "free click"},
-        ModeAttributeCase{R"(free-click="true" mode="KV free click")", 3, "KV free click"},
-        ModeAttributeCase{R"(mode="KV free click" free-click="false")", 3, "KV free click"}));
+        ModeAttributeCase{"touch", R"(mode="touch")", 0, "touch"},
+        ModeAttributeCase{"relative_touch", R"(mode="relative touch")", 1, "relative touch"},
+        ModeAttributeCase{"free_click", R"(mode="free click")", 2, "free click"},
+        ModeAttributeCase{"kv_free_click", R"(mode="KV free click")", 3, "KV free click"},
+        ModeAttributeCase{"ramp", R"(mode="ramp")", 4, "ramp"},
+        ModeAttributeCase{"use_global", R"(mode="use global")", 5, "use global"},
+        ModeAttributeCase{"none", "", 5, "use global"},
+        ModeAttributeCase{"unknown_name", R"(mode="kv free click")", 5, "use global"},
+        ModeAttributeCase{"free_click_attribute", R"(free-click="true")", 2, "free click"},
+        ModeAttributeCase{"mode_after_free_click", R"(free-click="true" mode="KV free click")", 3,
+                          "KV free click"},
+        ModeAttributeCase{"mode_before_free_click", R"(mode="KV free click" free-click="false")", 3,
+                          "KV free click"}),
+    [](const ::testing::TestParamInfo<ModeAttributeCase>& info)
+    { return std::string(info.param.name); });
 
 TEST_F(KVFreeClickTest, ModeAttributeListsTheSixNamesInOrder)
 {

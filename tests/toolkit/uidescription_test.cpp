@@ -324,9 +324,15 @@ TEST(UIDescriptionParse, BadTableEntriesSkipped)
 
 struct ModeCase
 {
+    const char* name;
     const char* attributes;
     const char* readBack;
 };
+
+std::ostream& operator<<(std::ostream& os, const ModeCase& c)
+{
+    return os << c.name;
+}
 
 class SliderModeAttribute : public ::testing::TestWithParam<ModeCase>
 {
@@ -345,18 +351,20 @@ TEST_P(SliderModeAttribute, SetsAndReadsBack)
     EXPECT_EQ(value, GetParam().readBack);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, SliderModeAttribute,
-                         ::testing::Values(ModeCase{"", "use global"},
-                                           ModeCase{R"(mode="touch")", "touch"},
-                                           ModeCase{R"(mode="relative touch")", "relative touch"},
-                                           ModeCase{R"(mode="free click")", "free click"},
-                                           ModeCase{R"(mode="ramp")", "ramp"},
-                                           ModeCase{R"(mode="use global")", "use global"},
-                                           ModeCase{R"(mode="Touch")", "use global"},
-                                           ModeCase{R"(free-click="true")", "free click"},
-                                           ModeCase{R"(free-click="no")", "touch"},
-                                           ModeCase{R"(mode="ramp" free-click="true")", "ramp"},
-                                           ModeCase{R"(free-click="true" mode="touch")", "touch"}));
+INSTANTIATE_TEST_SUITE_P(
+    Values, SliderModeAttribute,
+    ::testing::Values(ModeCase{"none", "", "use global"},
+                      ModeCase{"touch", R"(mode="touch")", "touch"},
+                      ModeCase{"relative_touch", R"(mode="relative touch")", "relative touch"},
+                      ModeCase{"free_click", R"(mode="free click")", "free click"},
+                      ModeCase{"ramp", R"(mode="ramp")", "ramp"},
+                      ModeCase{"use_global", R"(mode="use global")", "use global"},
+                      ModeCase{"wrong_case", R"(mode="Touch")", "use global"},
+                      ModeCase{"free_click_true", R"(free-click="true")", "free click"},
+                      ModeCase{"free_click_other", R"(free-click="no")", "touch"},
+                      ModeCase{"mode_wins_after", R"(mode="ramp" free-click="true")", "ramp"},
+                      ModeCase{"mode_wins_before", R"(free-click="true" mode="touch")", "touch"}),
+    [](const ::testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
 
 TEST(SliderModeAttribute, PossibleValuesAreTheModeNames)
 {

@@ -73,7 +73,13 @@ class X11Editor : public ::testing::Test
         editor->release();
     }
 
-    void settle() { runLoop->pump(kSettleMs); }
+    // The host's connection syncs first, so the server has turned the synthetic input into
+    // events for the editor before the run loop is pumped.
+    void settle()
+    {
+        window->sync();
+        runLoop->pump(kSettleMs);
+    }
 
     std::unique_ptr<kvhost::X11HostWindow> window;
     kvhost::RunLoop* runLoop = nullptr;
