@@ -10,23 +10,24 @@ cd "$(dirname "$0")/.."
 
 jobs=${KV_JOBS:-$(nproc)}
 
-build_and_test() { # dir, ctest args, cmake args...
-    local dir=$1 ctest_args=$2
-    shift 2
-    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-    cmake --build "$dir" -j"$jobs"
-    (cd "$dir" && ctest --output-on-failure -j"$jobs" $ctest_args)
+build_and_test() { # dir, build targets ("" for all), ctest args, cmake args...
+    local dir=$1 targets=$2 ctest_args=$3
+    shift 3
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_SKIP_TEST_DIRS= "$@" >/dev/null
+    cmake --build "$dir" -j"$jobs" ${targets:+--target $targets}
+    (cd "$dir" && ctest --output-on-failure --no-tests=error -j"$jobs" $ctest_args)
 }
 
 echo "== normal build"
-build_and_test build "" -DKV_SANITIZE=
+build_and_test build "" "" -DKV_SANITIZE=
 
 if [ -z "${KV_TEST_QUICK:-}" ]; then
     echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        build_and_test build-asan "-LE slow" -DKV_SANITIZE=address -DKV_BUILD_BENCH=OFF
+        build_and_test build-asan "" "" -DKV_SANITIZE=address -DKV_BUILD_BENCH=OFF
 
     echo "== ThreadSanitizer (threading tests)"
     TSAN_OPTIONS=halt_on_error=1 \
-        build_and_test build-tsan "-L threading" -DKV_SANITIZE=thread -DKV_BUILD_BENCH=OFF
+        build_and_test build-tsan statehandover_tests "-L threading" -DKV_SANITIZE=thread \
+        -DKV_BUILD_BENCH=OFF
 fi
