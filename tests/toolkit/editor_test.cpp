@@ -182,6 +182,42 @@ TEST_F(EditorTest, HostSideChangeMovesTheControlsAtTheNextTick)
     EXPECT_TRUE(handler->edits.empty()) << "a host-side change is not echoed to the host";
 }
 
+TEST_F(EditorTest, HostKeysGoToTheClickedControl)
+{
+    constexpr int16 kHostKeyUp = 12;
+    constexpr int16 kHostShift = 1;
+    ASSERT_TRUE(editor->open());
+    EXPECT_EQ(editor->onKeyDown(0, kHostKeyUp, 0), kResultFalse) << "nothing has the focus";
+    CFrame* frame = editor->getFrame();
+    frame->platformMouseDown(CPoint(130, 90), CButtonState(kLButton));
+    frame->platformMouseUp(CPoint(130, 90), CButtonState(kLButton));
+    const float before = findView<CKnob>(frame->getView(0))->getValueNormalized();
+    handler->edits.clear();
+    EXPECT_EQ(editor->onKeyDown(0, kHostKeyUp, 0), kResultTrue);
+    EXPECT_EQ(editor->onKeyDown(0, kHostKeyUp, kHostShift), kResultTrue);
+    EXPECT_NEAR(controller->getParamNormalized(kvtest::kCutoff), before + 0.11, 1e-5);
+    ASSERT_EQ(handler->edits.size(), 6u);
+    EXPECT_EQ(handler->edits[0].kind, Kind::Begin);
+    EXPECT_EQ(handler->edits[5].kind, Kind::End);
+    EXPECT_EQ(editor->onKeyDown('a', 0, 0), kResultFalse);
+}
+
+TEST_F(EditorTest, FindsTheParameterUnderAPoint)
+{
+    FUnknownPtr<Vst::IParameterFinder> finder(static_cast<IPlugView*>(editor));
+    ASSERT_TRUE(finder);
+    Vst::ParamID id = 99;
+    EXPECT_EQ(finder->findParameter(50, 30, id), kResultFalse) << "not open yet";
+    ASSERT_TRUE(editor->open());
+    EXPECT_EQ(finder->findParameter(50, 30, id), kResultTrue);
+    EXPECT_EQ(id, kvtest::kGain);
+    EXPECT_EQ(finder->findParameter(130, 90, id), kResultTrue);
+    EXPECT_EQ(id, kvtest::kCutoff);
+    // The panel's button reports to its own controller, not to a parameter.
+    EXPECT_EQ(finder->findParameter(240, 140, id), kResultFalse);
+    EXPECT_EQ(finder->findParameter(5, 5, id), kResultFalse);
+}
+
 TEST_F(EditorTest, SnapshotInterfaceWritesAPicture)
 {
     FUnknownPtr<IEditorSnapshot> snapshot(static_cast<IPlugView*>(editor));

@@ -182,15 +182,6 @@ tresult PLUGIN_API VST3Editor::removed()
     return EditorView::removed();
 }
 
-tresult PLUGIN_API VST3Editor::onWheel(float distance)
-{
-    if (!frame)
-        return kResultFalse;
-    return frame->platformWheel(lastPointer, kMouseWheelAxisY, distance, CButtonState())
-               ? kResultTrue
-               : kResultFalse;
-}
-
 tresult PLUGIN_API VST3Editor::onKeyDown(char16 key, int16 keyCode, int16 modifiers)
 {
     if (!frame)

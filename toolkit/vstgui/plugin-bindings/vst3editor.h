@@ -35,7 +35,6 @@ class VST3Editor : public Steinberg::Vst::EditorView,
     Steinberg::tresult PLUGIN_API isPlatformTypeSupported(Steinberg::FIDString type) override;
     Steinberg::tresult PLUGIN_API attached(void* parent, Steinberg::FIDString type) override;
     Steinberg::tresult PLUGIN_API removed() override;
-    Steinberg::tresult PLUGIN_API onWheel(float distance) override;
     Steinberg::tresult PLUGIN_API onKeyDown(Steinberg::char16 key, Steinberg::int16 keyCode,
                                             Steinberg::int16 modifiers) override;
 
@@ -86,7 +85,6 @@ class VST3Editor : public Steinberg::Vst::EditorView,
     std::unique_ptr<CFrame> frame;
     std::vector<Binding> bindings;
     std::unique_ptr<ParameterPoller> poller;
-    CPoint lastPointer;
 };
 
 } // namespace VSTGUI
