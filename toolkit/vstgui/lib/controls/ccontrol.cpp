@@ -115,4 +115,34 @@ void CControl::bounceValue()
     setValue(value);
 }
 
+void CControl::applyNormalized(float normalized)
+{
+    const float old = getValue();
+    setValueNormalized(normalized);
+    if (getValue() != old)
+    {
+        invalid();
+        valueChanged();
+    }
+}
+
+void CControl::nudge(float steps, bool fine, float fineDivisor)
+{
+    float step = steps * wheelInc;
+    if (fine)
+        step /= fineDivisor;
+    beginEdit();
+    applyNormalized(getValueNormalized() + step);
+    endEdit();
+}
+
+float CControl::arrowDirection(const VstKeyCode& keyCode)
+{
+    if (keyCode.virt == VKEY_UP || keyCode.virt == VKEY_RIGHT)
+        return 1;
+    if (keyCode.virt == VKEY_DOWN || keyCode.virt == VKEY_LEFT)
+        return -1;
+    return 0;
+}
+
 } // namespace VSTGUI

@@ -55,6 +55,14 @@ class CControl : public CView
   protected:
     template <typename Call> void forEachListener(Call call);
 
+    // Sets the value and, when that changed it, redraws and tells the listeners.
+    void applyNormalized(float normalized);
+    // One wheel notch or arrow-key press as one complete edit: `steps` times wheelInc, or
+    // `fineDivisor` times less for a fine step.
+    void nudge(float steps, bool fine, float fineDivisor);
+    // +1 for the up and right arrows, -1 for down and left, 0 for any other key.
+    static float arrowDirection(const VstKeyCode& keyCode);
+
     float value = 0.f;
     float vmin = 0.f;
     float vmax = 1.f;

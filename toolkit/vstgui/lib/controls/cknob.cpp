@@ -45,17 +45,6 @@ float CKnobBase::valueFromPoint(const CPoint& where) const
     return travelled - rangeAngle < (kTwoPi - rangeAngle) / 2 ? 1.f : 0.f;
 }
 
-void CKnobBase::applyNormalized(float normalized)
-{
-    const float old = getValue();
-    setValueNormalized(normalized);
-    if (getValue() != old)
-    {
-        invalid();
-        valueChanged();
-    }
-}
-
 CMouseEventResult CKnobBase::onMouseDown(CPoint& where, const CButtonState& buttons)
 {
     if (!buttons.isLeftButton())
@@ -136,30 +125,16 @@ bool CKnobBase::onWheel(const CPoint&, const CMouseWheelAxis&, const float& dist
 {
     if (!getMouseEnabled())
         return false;
-    float step = distance * wheelInc;
-    if (buttons & kZoomModifier)
-        step /= zoomFactor;
-    beginEdit();
-    applyNormalized(getValueNormalized() + step);
-    endEdit();
+    nudge(distance, buttons & kZoomModifier, zoomFactor);
     return true;
 }
 
 int32_t CKnobBase::onKeyDown(VstKeyCode& keyCode)
 {
-    float direction = 0;
-    if (keyCode.virt == VKEY_UP || keyCode.virt == VKEY_RIGHT)
-        direction = 1;
-    else if (keyCode.virt == VKEY_DOWN || keyCode.virt == VKEY_LEFT)
-        direction = -1;
+    const float direction = arrowDirection(keyCode);
     if (direction == 0)
         return -1;
-    float step = direction * wheelInc;
-    if (keyCode.modifier & kZoomModifier)
-        step /= zoomFactor;
-    beginEdit();
-    applyNormalized(getValueNormalized() + step);
-    endEdit();
+    nudge(direction, keyCode.modifier & kZoomModifier, zoomFactor);
     return 1;
 }
 

@@ -45,8 +45,6 @@ class CKnobBase : public CControl
     int32_t onKeyDown(VstKeyCode& keyCode) override;
 
   protected:
-    void applyNormalized(float normalized);
-
     double startAngle;
     double rangeAngle;
     float zoomFactor = 10.f;

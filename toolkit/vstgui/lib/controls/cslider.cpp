@@ -116,17 +116,6 @@ float CSliderBase::valueAt(const CPoint& where, const CButtonState& buttons) con
     return v;
 }
 
-void CSliderBase::applyNormalized(float normalized)
-{
-    const float old = getValue();
-    setValueNormalized(normalized);
-    if (getValue() != old)
-    {
-        invalid();
-        valueChanged();
-    }
-}
-
 CMouseEventResult CSliderBase::onMouseDown(CPoint& where, const CButtonState& buttons)
 {
     if (!buttons.isLeftButton())
@@ -243,30 +232,16 @@ bool CSliderBase::onWheel(const CPoint&, const CMouseWheelAxis&, const float& di
 {
     if (!getMouseEnabled())
         return false;
-    float step = distance * wheelInc;
-    if (buttons & kZoomModifier)
-        step /= zoomFactor;
-    beginEdit();
-    applyNormalized(getValueNormalized() + step);
-    endEdit();
+    nudge(distance, buttons & kZoomModifier, zoomFactor);
     return true;
 }
 
 int32_t CSliderBase::onKeyDown(VstKeyCode& keyCode)
 {
-    float direction = 0;
-    if (keyCode.virt == VKEY_UP || keyCode.virt == VKEY_RIGHT)
-        direction = 1;
-    else if (keyCode.virt == VKEY_DOWN || keyCode.virt == VKEY_LEFT)
-        direction = -1;
+    const float direction = arrowDirection(keyCode);
     if (direction == 0)
         return -1;
-    float step = direction * wheelInc;
-    if (keyCode.modifier & kZoomModifier)
-        step /= zoomFactor;
-    beginEdit();
-    applyNormalized(getValueNormalized() + step);
-    endEdit();
+    nudge(direction, keyCode.modifier & kZoomModifier, zoomFactor);
     return 1;
 }
 

@@ -81,7 +81,6 @@ class CSliderBase : public CControl, public ITimerTarget
     SliderPress describePress(const CPoint& where, const SliderModeRules& rules,
                               CRect* handle) const;
     float valueAt(const CPoint& where, const CButtonState& buttons) const;
-    void applyNormalized(float normalized);
     void startRamp();
     void stopRamp();
 
