@@ -5,6 +5,7 @@
 #include "vstgui/lib/controls/ctextlabel.h"
 #include "vstgui/platform/x11frame.h"
 
+#include "base/source/fstring.h"
 #include "pluginterfaces/gui/iplugview.h"
 
 #include <cmath>
@@ -67,39 +68,15 @@ int32_t virtualKeyOf(int16 hostKey)
     }
 }
 
+// A String128 from the controller, which need not be terminated, as UTF-8.
 std::string toUTF8(const Vst::TChar* text)
 {
-    std::string out;
-    for (size_t i = 0; text[i] != 0 && i < 128; ++i)
-    {
-        uint32_t c = static_cast<uint16_t>(text[i]);
-        if (c >= 0xD800 && c < 0xDC00 && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
-        {
-            c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<uint16_t>(text[i + 1]) - 0xDC00);
-            ++i;
-        }
-        if (c < 0x80)
-            out += static_cast<char>(c);
-        else if (c < 0x800)
-        {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-        else if (c < 0x10000)
-        {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-        else
-        {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
+    int32 length = 0;
+    while (length < 128 && text[length] != 0)
+        ++length;
+    String converted(text, length, false);
+    converted.toMultiByte(kCP_Utf8);
+    return converted.text8();
 }
 
 ViewRect templateRect(const UIDescription& description, const std::string& name)
