@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <glob.h>
 #include <map>
 #include <sys/stat.h>
 #include <vector>
@@ -23,17 +22,6 @@ namespace
 
 using kvardour::ArdourSandbox;
 using kvardour::ProcessResult;
-
-std::vector<std::string> filesIn(const std::string& pattern)
-{
-    std::vector<std::string> paths;
-    glob_t found{};
-    if (glob(pattern.c_str(), 0, nullptr, &found) == 0)
-        for (size_t i = 0; i < found.gl_pathc; ++i)
-            paths.emplace_back(found.gl_pathv[i]);
-    globfree(&found);
-    return paths;
-}
 
 time_t modified(const std::string& path)
 {
@@ -80,7 +68,7 @@ TEST_F(Ardour, ScannerFindsThePluginAndWritesItsCache)
     // The scanner answers 0 even for a bundle that does not load: its words and
     // its cache file are what count.
     EXPECT_NE(scan.out.find("Found Plugin: kv Filter"), std::string::npos) << describe(scan);
-    const auto caches = filesIn(sandbox->vstCacheDir() + "/*.v3i");
+    const auto caches = kvardour::globPaths(sandbox->vstCacheDir() + "/*.v3i");
     ASSERT_EQ(caches.size(), 1u) << describe(scan);
     EXPECT_GT(modified(caches[0]),
               modified(sandbox->bundlePath() + "/Contents/x86_64-linux/kvFilter.so"));
@@ -248,7 +236,7 @@ TEST_P(ArdourSession, PlaysExportsSavesAndRestoresThePlugin)
     for (const auto& [name, value] : asked(scenario.settings))
         EXPECT_NEAR(set.at(name), value, 1e-4 * std::max(1.0, std::fabs(value))) << name;
 
-    const auto files = filesIn(exportDir + "/*.wav");
+    const auto files = kvardour::globPaths(exportDir + "/*.wav");
     ASSERT_EQ(files.size(), 1u) << describe(exported);
     std::string error;
     auto audio = kvrender::AudioFile::openRead(files[0], error);

@@ -9,9 +9,6 @@
 namespace kvardour
 {
 
-namespace
-{
-
 std::vector<std::string> globPaths(const std::string& pattern)
 {
     std::vector<std::string> paths;
@@ -22,6 +19,9 @@ std::vector<std::string> globPaths(const std::string& pattern)
     globfree(&found);
     return paths;
 }
+
+namespace
+{
 
 std::string slurp(const std::string& path)
 {

@@ -19,6 +19,9 @@ struct ArdourInstall
 // Empty paths when Ardour is not installed.
 ArdourInstall findArdour();
 
+// The paths matching a shell pattern, sorted; none when nothing matches.
+std::vector<std::string> globPaths(const std::string& pattern);
+
 struct ProcessResult
 {
     int exitCode = -1; // -1: killed by a signal
