@@ -3,7 +3,7 @@
 #include "allocationcounter.h"
 #include "audioblock.h"
 #include "parameterchanges.h"
-#include "pluginmodule.h"
+#include "loadedbundle.h"
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
@@ -25,19 +25,9 @@ using namespace Steinberg::Vst;
 namespace
 {
 
-const TUID kProcessorCid = INLINE_UID(0x5C2E7A14, 0x3B9D4F06, 0xA1E8C352, 0x7D60B9F3);
-const TUID kControllerCid = INLINE_UID(0x6E41D027, 0x92F35B8C, 0xC4A7160E, 0x38B5DA91);
-
-struct Bundle : ::testing::Test
-{
-    void SetUp() override
-    {
-        std::string error;
-        module = kvhost::PluginModule::load(KV_BUNDLE_PATH, error);
-        ASSERT_TRUE(module) << error;
-    }
-    std::unique_ptr<kvhost::PluginModule> module;
-};
+using kvtest::kControllerCid;
+using kvtest::kProcessorCid;
+using Bundle = kvtest::LoadedBundle;
 
 // A processor set up the way hosts do it, released at the end.
 struct HostedProcessor

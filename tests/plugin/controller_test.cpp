@@ -2,7 +2,7 @@
 // parameter classes' conversions in-process.
 
 #include "kvrangeparameter.h"
-#include "pluginmodule.h"
+#include "loadedbundle.h"
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
@@ -23,16 +23,16 @@ using namespace Steinberg::Vst;
 namespace
 {
 
-const TUID kProcessorCid = INLINE_UID(0x5C2E7A14, 0x3B9D4F06, 0xA1E8C352, 0x7D60B9F3);
-const TUID kControllerCid = INLINE_UID(0x6E41D027, 0x92F35B8C, 0xC4A7160E, 0x38B5DA91);
+using kvtest::kControllerCid;
+using kvtest::kProcessorCid;
 
-struct Controller : ::testing::Test
+struct Controller : kvtest::LoadedBundle
 {
     void SetUp() override
     {
-        std::string error;
-        module = kvhost::PluginModule::load(KV_BUNDLE_PATH, error);
-        ASSERT_TRUE(module) << error;
+        LoadedBundle::SetUp();
+        if (HasFatalFailure())
+            return;
         controller = module->create<IEditController>(kControllerCid);
         ASSERT_NE(controller, nullptr);
         ASSERT_EQ(controller->initialize(&host), kResultOk);
@@ -71,7 +71,6 @@ struct Controller : ::testing::Test
         return stream;
     }
 
-    std::unique_ptr<kvhost::PluginModule> module;
     IEditController* controller = nullptr;
     HostApplication host; // not reference counted: it lives as long as its owner
 };
