@@ -10,8 +10,9 @@
 #   --vst3-dir DIR   install the bundle into DIR instead of ~/.vst3
 #                    (the variable VST3_INSTALL_DIR does the same)
 #
-# Writes out/kvfilter-demo.wav (the processed audio) and
-# out/kvfilter-demo-spectrogram.png (its spectrogram, both channels).
+# Writes out/kvfilter-demo.wav (the processed audio),
+# out/kvfilter-demo-spectrogram.png (its spectrogram, both channels) and
+# out/kvfilter-editor.png (the editor's picture).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -36,7 +37,7 @@ bash scripts/install-deps.sh
 
 echo "== building (build/)"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"${KV_JOBS:-2}" --target kvFilter kvfilter-render
+cmake --build build -j"${KV_JOBS:-2}" --target kvFilter kvfilter-render kv_editor_snapshot
 
 echo "== installing kvFilter.vst3 into $install_dir"
 mkdir -p "$install_dir"
@@ -72,15 +73,12 @@ sox -V1 "$output" -n rate 12k spectrogram -x 1200 -y 300 -z 80 \
     -t "kv Filter: Frequency 900 Hz, Depth 90 %, Rate 0.5 Hz, Degree 90 (left on top)" \
     -o "$picture"
 
-# Hook for the editor's picture: a script that draws the editor of the installed
-# bundle into a PNG is called when it exists.
-if [ -x scripts/editor-picture.sh ]; then
-    scripts/editor-picture.sh "$bundle" out/kvfilter-editor.png
-fi
+# The installed bundle's editor, drawn off-screen (no X server needed).
+build/tools/snapshot/kv_editor_snapshot "$bundle" out/kvfilter-editor.png
 
 echo "== done"
 echo "   plug-in:     $bundle"
 echo "   audio:       $output"
 echo "   spectrogram: $picture"
-[ -f out/kvfilter-editor.png ] && echo "   editor:      out/kvfilter-editor.png"
+echo "   editor:      out/kvfilter-editor.png"
 exit 0
