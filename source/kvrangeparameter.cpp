@@ -32,6 +32,19 @@ void describeParameter(Param& param, ParameterInfo& info, const TChar* title, Pa
     param.setNormalized(info.defaultNormalizedValue);
 }
 
+// Typed text as the range's own reading (leading number, clamped, converted),
+// except that a number reading as NaN ("nan") is refused: no range holds it, and
+// the host would otherwise be handed a NaN as the parameter's value.
+bool readTypedValue(const RangeParameter& param, const TChar* string, ParamValue& valueNormalized)
+{
+    if (!string)
+        return false;
+    ParamValue plain = 0.0;
+    if (!UString(const_cast<TChar*>(string), tstrlen(string)).scanFloat(plain) || std::isnan(plain))
+        return false;
+    return param.RangeParameter::fromString(string, valueNormalized);
+}
+
 } // namespace
 
 void printFixed(ParamValue plain, int32 precision, String128 string)
@@ -60,6 +73,11 @@ void KVRangeParameter::toString(ParamValue valueNormalized, String128 string) co
     printFixed(plain, getPrecision(), string);
 }
 
+bool KVRangeParameter::fromString(const TChar* string, ParamValue& valueNormalized) const
+{
+    return readTypedValue(*this, string, valueNormalized);
+}
+
 KVExpRangeParameter::KVExpRangeParameter(const TChar* title, ParamID tag, const TChar* units,
                                          int32 flags, ParamValue minPlain, ParamValue maxPlain,
                                          ParamValue defaultPlain)
@@ -70,6 +88,11 @@ KVExpRangeParameter::KVExpRangeParameter(const TChar* title, ParamID tag, const 
 void KVExpRangeParameter::toString(ParamValue valueNormalized, String128 string) const
 {
     printFixed(toPlain(valueNormalized), getPrecision(), string);
+}
+
+bool KVExpRangeParameter::fromString(const TChar* string, ParamValue& valueNormalized) const
+{
+    return readTypedValue(*this, string, valueNormalized);
 }
 
 ParamValue KVExpRangeParameter::toPlain(ParamValue valueNormalized) const

@@ -18,6 +18,7 @@ class KVRangeParameter : public RangeParameter
                      ParamValue minPlain, ParamValue maxPlain, ParamValue defaultPlain);
 
     void toString(ParamValue valueNormalized, String128 string) const SMTG_OVERRIDE;
+    bool fromString(const TChar* string, ParamValue& valueNormalized) const SMTG_OVERRIDE;
 };
 
 class KVExpRangeParameter : public RangeParameter
@@ -27,6 +28,7 @@ class KVExpRangeParameter : public RangeParameter
                         ParamValue minPlain, ParamValue maxPlain, ParamValue defaultPlain);
 
     void toString(ParamValue valueNormalized, String128 string) const SMTG_OVERRIDE;
+    bool fromString(const TChar* string, ParamValue& valueNormalized) const SMTG_OVERRIDE;
     // plain = min * exp(v * ln(max / min)); unclamped.
     ParamValue toPlain(ParamValue valueNormalized) const SMTG_OVERRIDE;
     // v = ln(plain / min) / ln(max / min); unclamped for positive plain values.

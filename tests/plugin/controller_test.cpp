@@ -209,6 +209,16 @@ TEST_F(Controller, ReadsTypedValues)
                   kResultOk);
         EXPECT_NEAR(value, c.expected, 1e-12);
     }
+    // Text without a number, or reading as NaN, is refused and leaves the value alone.
+    for (ParamID id : {0u, 1u, 4u})
+        for (const char16_t* typed : {u"nan", u"-NaN dB", u"loud"})
+        {
+            ParamValue value = -1.0;
+            EXPECT_EQ(controller->getParamValueByString(id, const_cast<TChar*>(typed), value),
+                      kResultFalse)
+                << id;
+            EXPECT_EQ(value, -1.0);
+        }
 }
 
 TEST_F(Controller, ConvertsBetweenPlainAndNormalized)
