@@ -33,25 +33,25 @@ tresult PLUGIN_API PlugController::initialize(FUnknown* context)
 
 void PlugController::registerParameters()
 {
-    for (const ParamSpec& spec : kParamTable)
+    for (const ParamSpec& entry : kParamTable)
     {
         RangeParameter* range = nullptr;
-        switch (spec.kind)
+        switch (entry.kind)
         {
         case ParamKind::Linear:
-            range = new KVRangeParameter(spec.title, spec.id, spec.units, spec.flags, spec.minPlain,
-                                         spec.maxPlain, spec.defaultPlain);
+            range = new KVRangeParameter(entry.title, entry.id, entry.units, entry.flags,
+                                         entry.minPlain, entry.maxPlain, entry.defaultPlain);
             break;
         case ParamKind::Exponential:
-            range = new KVExpRangeParameter(spec.title, spec.id, spec.units, spec.flags,
-                                            spec.minPlain, spec.maxPlain, spec.defaultPlain);
+            range = new KVExpRangeParameter(entry.title, entry.id, entry.units, entry.flags,
+                                            entry.minPlain, entry.maxPlain, entry.defaultPlain);
             break;
         case ParamKind::Switch:
-            parameters.addParameter(spec.title, spec.units, 1, spec.defaultPlain, spec.flags,
-                                    static_cast<int32>(spec.id));
+            parameters.addParameter(entry.title, entry.units, 1, entry.defaultPlain, entry.flags,
+                                    static_cast<int32>(entry.id));
             continue;
         }
-        range->setPrecision(spec.precision);
+        range->setPrecision(entry.precision);
         parameters.addParameter(range);
     }
 }
