@@ -3,11 +3,9 @@
 // watches the edits arrive and the About text appear.
 
 #include "componenthandler.h"
-#include "plugframe.h"
+#include "editorhost.h"
 #include "pluginmodule.h"
 #include "plugids.h"
-#include "runloop.h"
-#include "x11hostwindow.h"
 
 #include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
@@ -50,10 +48,9 @@ class BundleEditor : public ::testing::Test
         std::string error;
         module = kvhost::PluginModule::load(KV_BUNDLE_PATH, error);
         ASSERT_TRUE(module) << error;
-        window = std::make_unique<kvhost::X11HostWindow>(560, 250);
-        ASSERT_TRUE(window->isOpen()) << "needs an X server with XTest (run under xvfb-run)";
-        runLoop = new kvhost::RunLoop;
-        plugFrame = new kvhost::PlugFrame(runLoop);
+        editorHost = std::make_unique<kvhost::EditorHost>(560, 250);
+        ASSERT_TRUE(editorHost->isOpen()) << "needs an X server with XTest (run under xvfb-run)";
+        window = &editorHost->window();
         controller = module->create<IEditController>(kControllerClassUID.toTUID());
         ASSERT_NE(controller, nullptr);
         ASSERT_EQ(controller->initialize(&host), kResultOk);
@@ -66,7 +63,7 @@ class BundleEditor : public ::testing::Test
         ASSERT_EQ(view->getSize(&size), kResultTrue);
         EXPECT_EQ(size.getWidth(), 560);
         EXPECT_EQ(size.getHeight(), 250);
-        view->setFrame(plugFrame);
+        view->setFrame(editorHost->frame());
         ASSERT_EQ(view->attached(window->parentHandle(), kPlatformTypeX11EmbedWindowID),
                   kResultTrue);
         settle();
@@ -87,20 +84,10 @@ class BundleEditor : public ::testing::Test
         }
         if (handler)
             handler->release();
-        if (plugFrame)
-            plugFrame->release();
-        if (runLoop)
-            runLoop->release();
-        window.reset();
+        editorHost.reset();
     }
 
-    // The host's connection syncs first, so the server has turned the synthetic input into
-    // events for the editor before the run loop is pumped.
-    void settle()
-    {
-        window->sync();
-        runLoop->pump(kSettleMs);
-    }
+    void settle() { editorHost->settle(kSettleMs); }
 
     void drag(int fromX, int fromY, int toX, int toY)
     {
@@ -155,9 +142,8 @@ class BundleEditor : public ::testing::Test
     }
 
     std::unique_ptr<kvhost::PluginModule> module;
-    std::unique_ptr<kvhost::X11HostWindow> window;
-    kvhost::RunLoop* runLoop = nullptr;
-    kvhost::PlugFrame* plugFrame = nullptr;
+    std::unique_ptr<kvhost::EditorHost> editorHost;
+    kvhost::X11HostWindow* window = nullptr; // the host's, for synthetic input
     HostApplication host;
     IEditController* controller = nullptr;
     kvhost::ComponentHandler* handler = nullptr;

@@ -4,9 +4,7 @@
 #include "testcontroller.h"
 
 #include "componenthandler.h"
-#include "plugframe.h"
-#include "runloop.h"
-#include "x11hostwindow.h"
+#include "editorhost.h"
 
 #include "vstgui/lib/controls/cknob.h"
 #include "vstgui/lib/controls/cslider.h"
@@ -31,10 +29,10 @@ class X11Editor : public ::testing::Test
     void SetUp() override
     {
         setResourcePathOverride(KV_TOOLKIT_TEST_RESOURCES);
-        window = std::make_unique<kvhost::X11HostWindow>(300, 200);
-        ASSERT_TRUE(window->isOpen()) << "needs an X server with XTest (run under xvfb-run)";
-        runLoop = new kvhost::RunLoop;
-        plugFrame = new kvhost::PlugFrame(runLoop);
+        editorHost = std::make_unique<kvhost::EditorHost>(300, 200);
+        ASSERT_TRUE(editorHost->isOpen()) << "needs an X server with XTest (run under xvfb-run)";
+        window = &editorHost->window();
+        runLoop = &editorHost->runLoop();
         controller = new kvtest::TestController;
         controller->initialize(nullptr);
         handler = new kvhost::ComponentHandler;
@@ -49,18 +47,14 @@ class X11Editor : public ::testing::Test
         }
         if (handler)
             handler->release();
-        if (plugFrame)
-            plugFrame->release();
-        if (runLoop)
-            runLoop->release();
-        window.reset();
+        editorHost.reset();
         setResourcePathOverride("");
     }
 
     VST3Editor* attachEditor()
     {
         auto* editor = new VST3Editor(controller, "view", "test.uidesc");
-        editor->setFrame(plugFrame);
+        editor->setFrame(editorHost->frame());
         EXPECT_EQ(editor->attached(window->parentHandle(), kPlatformTypeX11EmbedWindowID),
                   kResultTrue);
         return editor;
@@ -73,17 +67,11 @@ class X11Editor : public ::testing::Test
         editor->release();
     }
 
-    // The host's connection syncs first, so the server has turned the synthetic input into
-    // events for the editor before the run loop is pumped.
-    void settle()
-    {
-        window->sync();
-        runLoop->pump(kSettleMs);
-    }
+    void settle() { editorHost->settle(kSettleMs); }
 
-    std::unique_ptr<kvhost::X11HostWindow> window;
-    kvhost::RunLoop* runLoop = nullptr;
-    kvhost::PlugFrame* plugFrame = nullptr;
+    std::unique_ptr<kvhost::EditorHost> editorHost;
+    kvhost::X11HostWindow* window = nullptr; // the host's, for synthetic input
+    kvhost::RunLoop* runLoop = nullptr;      // the host's, for its registrations
     kvtest::TestController* controller = nullptr;
     kvhost::ComponentHandler* handler = nullptr;
 };
