@@ -10,10 +10,16 @@ packages=(
     libcairo2-dev libx11-dev libxtst-dev libexpat1-dev xvfb xauth
     libsndfile1-dev sox
     clang-format
+    libgtk-3-dev                 # a GtkSocket embedder for the editor tests
+    lintian dpkg-dev man-db      # the Debian package and its checks
+    liblilv-dev lilv-utils       # LV2 peers in the benchmark
+    g++-mingw-w64-x86-64-posix   # the Windows build
 )
 # Packages that pull in a desktop's worth of recommendations: only what they need.
 lean_packages=(
     ardour
+    mda-lv2 zynaddsubfx-lv2      # the benchmark's peers
+    wine64 wine                  # runs the Windows tests
 )
 
 sudo=""
