@@ -6,49 +6,46 @@
 #     <prefix>/bin/kvfilter-render, <prefix>/share/man/man1/   the render tool
 #     <prefix>/share/doc/kv-filter/                            README, licence, changes
 #
-#   -DKV_USER_INSTALL=ON: the plug-in and its presets for the current user only,
-#     in KV_USER_VST3_DIR (~/.vst3) and its presets/KORVEL Soft/kv Filter/.
+#   cmake --install build --component user: the plug-in and its presets for the
+#     current user only, in KV_USER_VST3_DIR (~/.vst3) and its
+#     presets/KORVEL Soft/kv Filter/; left out of the full install.
 #
 #   cmake --build build --target package: kv-filter_<version>_<arch>.deb, the
-#     system layout under /usr.
+#     full install under /usr.
 
-option(KV_USER_INSTALL "Install the plug-in and its presets for the current user only" OFF)
 set(KV_USER_VST3_DIR "$ENV{HOME}/.vst3" CACHE PATH
-    "The per-user VST 3 folder that KV_USER_INSTALL installs into")
+    "The per-user VST 3 folder that the install component 'user' installs into")
 
 if(NOT TARGET kvFilter)
     return()
 endif()
 
-if(KV_USER_INSTALL)
-    set(_kv_vst3_dir "${KV_USER_VST3_DIR}")
-    set(_kv_preset_dir "${KV_USER_VST3_DIR}/presets")
-else()
-    set(_kv_vst3_dir lib/vst3)
-    set(_kv_preset_dir share/vst3/presets)
-endif()
-set(_kv_bundle "${_kv_vst3_dir}/${KV_BUNDLE_NAME}.vst3")
-
+get_filename_component(_kv_bundle_name "${KV_BUNDLE_DIR}" NAME)
 # The module goes where the build put it inside the bundle (Contents/<arch>-linux).
 get_target_property(_kv_module_dir kvFilter LIBRARY_OUTPUT_DIRECTORY)
 file(RELATIVE_PATH _kv_module_in_bundle "${KV_BUNDLE_DIR}" "${_kv_module_dir}")
-# Hosts only read and map the module: no execute bits, as for any shared object.
-install(TARGETS kvFilter
-    LIBRARY DESTINATION "${_kv_bundle}/${_kv_module_in_bundle}"
-    PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
-    COMPONENT plugin)
-install(DIRECTORY "${KV_BUNDLE_DIR}/Contents/Resources"
-    DESTINATION "${_kv_bundle}/Contents"
-    COMPONENT plugin)
-if(KV_BUNDLE_RESOURCES)
-    install(DIRECTORY "${KV_PRESETS_DIR}/"
-        DESTINATION "${_kv_preset_dir}"
-        COMPONENT plugin)
-endif()
 
-if(KV_USER_INSTALL)
-    return()
-endif()
+# The bundle into the VST 3 folder `vst3_dir`, the presets into the preset
+# location `preset_dir`.
+function(kv_install_plugin vst3_dir preset_dir component)
+    set(bundle "${vst3_dir}/${_kv_bundle_name}")
+    # Hosts only read and map the module: no execute bits, as for any shared object.
+    install(TARGETS kvFilter
+        LIBRARY DESTINATION "${bundle}/${_kv_module_in_bundle}"
+        PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
+        COMPONENT ${component} ${ARGN})
+    install(DIRECTORY "${KV_BUNDLE_DIR}/Contents/Resources"
+        DESTINATION "${bundle}/Contents"
+        COMPONENT ${component} ${ARGN})
+    if(KV_BUNDLE_RESOURCES)
+        install(DIRECTORY "${KV_PRESETS_DIR}/"
+            DESTINATION "${preset_dir}"
+            COMPONENT ${component} ${ARGN})
+    endif()
+endfunction()
+
+kv_install_plugin(lib/vst3 share/vst3/presets plugin)
+kv_install_plugin("${KV_USER_VST3_DIR}" "${KV_USER_VST3_DIR}/presets" user EXCLUDE_FROM_ALL)
 
 # Compressed as Debian wants them (gzip -9n: no name or time stamp inside).
 find_program(KV_GZIP gzip REQUIRED)
@@ -81,7 +78,7 @@ set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_VENDOR "KORVEL Soft")
 set(CPACK_PACKAGE_CONTACT "KORVEL Soft <support@korvel-soft.com>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "stereo filter VST 3 plug-in swept by a sine LFO")
-set(CPACK_PACKAGE_DESCRIPTION
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "kv Filter is a VST 3 audio effect for Ardour and the other VST 3 hosts\n"
     "on Linux. A sine LFO sweeps the cutoff of a resonant low-pass\n"
     "or high-pass filter up and down, the right channel's sweep running ahead of\n"
