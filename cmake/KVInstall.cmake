@@ -72,6 +72,9 @@ install(FILES README.md packaging/copyright "${_kv_changelog}"
     COMPONENT doc)
 
 # --- The Debian package ------------------------------------------------------
+if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    return()
+endif()
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kv-filter)
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
