@@ -21,19 +21,21 @@ namespace
 
 // The state record for `preset`, its values converted to normalized form by the
 // controller's own parameters, as if a user had typed them into a host.
-ParamStore storeFor(const FactoryPreset& preset)
+bool storeFor(const FactoryPreset& preset, ParamStore& store)
 {
     HostApplication host;
     auto* controller = static_cast<IEditController*>(PlugController::createInstance(nullptr));
-    controller->initialize(&host);
+    const bool ready =
+        controller->initialize(&host) == kResultOk && controller->getParameterCount() == kNumParams;
     const auto plain = plainValues(preset);
     std::array<double, kNumParams> value{};
-    for (ParamID id = 0; id < kNumParams; ++id)
+    for (ParamID id = 0; ready && id < kNumParams; ++id)
         value[id] = controller->plainParamToNormalized(id, plain[id]);
     controller->terminate();
     controller->release();
+    if (!ready)
+        return false;
 
-    ParamStore store;
     store.level = value[kLevelId];
     store.frequency = value[kFrequencyId];
     store.depth = value[kDepthId];
@@ -43,7 +45,7 @@ ParamStore storeFor(const FactoryPreset& preset)
     store.mix = value[kMixId];
     store.highPass = switchIsOn(value[kHighPassId]);
     store.bypass = switchIsOn(value[kBypassId]);
-    return store;
+    return true;
 }
 
 } // namespace
@@ -79,8 +81,9 @@ std::string presetFileName(const FactoryPreset& preset)
 
 bool writePreset(const FactoryPreset& preset, const std::string& path, std::string& error)
 {
+    ParamStore store;
     MemoryStream state;
-    if (writeState(storeFor(preset), &state) != kResultOk)
+    if (!storeFor(preset, store) || writeState(store, &state) != kResultOk)
     {
         error = std::string("the state of \"") + preset.name + "\" cannot be written";
         return false;
