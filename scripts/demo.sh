@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # README's first command: installs what the build needs, builds the plug-in and
-# kvfilter-render, installs kvFilter.vst3 into the per-user VST 3 folder, and
-# renders a demo through the installed bundle into out/.
+# kvfilter-render, installs kvFilter.vst3 and its factory presets into the
+# per-user VST 3 folder, and renders a demo through the installed bundle into out/.
 #
 #   scripts/demo.sh [--vst3-dir DIR] [INPUT]
 #
 #   INPUT            an audio file to render (WAV, FLAC, AIFF, ...); without it a
 #                    built-in test signal is used (a bright chord over pink noise)
-#   --vst3-dir DIR   install the bundle into DIR instead of ~/.vst3
+#   --vst3-dir DIR   install the bundle (and presets/) into DIR instead of ~/.vst3
 #                    (the variable VST3_INSTALL_DIR does the same)
 #
 # Writes out/kvfilter-demo.wav (the processed audio),
@@ -35,14 +35,17 @@ fi
 echo "== installing build dependencies"
 bash scripts/install-deps.sh
 
+install_dir=$(mkdir -p "$install_dir" && cd "$install_dir" && pwd)
 echo "== building (build/)"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"${KV_JOBS:-2}" --target kvFilter kvfilter-render kv_editor_snapshot
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_USER_VST3_DIR="$install_dir" >/dev/null
+cmake --build build -j"${KV_JOBS:-2}" --target kvFilter kv_bundle_resources kvfilter-render \
+    kv_editor_snapshot
 
-echo "== installing kvFilter.vst3 into $install_dir"
-mkdir -p "$install_dir"
-rm -rf "$install_dir/kvFilter.vst3"
-cp -R build/kvFilter.vst3 "$install_dir/"
+echo "== installing kvFilter.vst3 and its presets into $install_dir"
+# The per-user install; what an earlier one put there goes first, so that no
+# file of it stays behind.
+rm -rf "$install_dir/kvFilter.vst3" "$install_dir/presets/KORVEL Soft/kv Filter"
+cmake --install build --component user >/dev/null
 bundle="$install_dir/kvFilter.vst3"
 
 mkdir -p out
