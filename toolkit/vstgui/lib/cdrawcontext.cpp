@@ -107,6 +107,20 @@ void CDrawContext::drawLine(const CPoint& from, const CPoint& to)
     cairo_stroke(cr);
 }
 
+CCoord CDrawContext::getStringWidth(const std::string& utf8)
+{
+    if (utf8.empty())
+        return 0;
+    cairo_save(cr);
+    cairo_select_font_face(cr, font.name.c_str(), CAIRO_FONT_SLANT_NORMAL,
+                           font.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, font.size);
+    cairo_text_extents_t text;
+    cairo_text_extents(cr, utf8.c_str(), &text);
+    cairo_restore(cr);
+    return text.x_advance;
+}
+
 void CDrawContext::drawString(const std::string& utf8, const CRect& r, CHoriTxtAlign align)
 {
     if (utf8.empty())
