@@ -147,7 +147,7 @@ class BundleEditor : public ::testing::Test
         settle();
     }
 
-    // Types ASCII text with the keyboard ('\n' is Return, '\x1b' Escape).
+    // Types ASCII text with the keyboard ('\n' is Return, '\b' Backspace, '\x1b' Escape).
     void type(const std::string& text)
     {
         for (char c : text)
@@ -156,6 +156,8 @@ class BundleEditor : public ::testing::Test
             unsigned long sym = static_cast<unsigned char>(upper ? c - 'A' + 'a' : c);
             if (c == '\n')
                 sym = XK_Return;
+            else if (c == '\b')
+                sym = XK_BackSpace;
             else if (c == '\x1b')
                 sym = XK_Escape;
             if (upper)
@@ -307,25 +309,27 @@ TEST_F(BundleEditor, TypedValueIsReadAsTheHostReadsIt)
     {
         ParamID id;
         int x, y;
-        const char* typed;
+        const char* keys;
+        const char* text; // what the keys leave in the field
         const char* shown;
     };
     const Case cases[] = {
-        {kFrequencyId, Layout::kFrequencyX, Layout::kFrequencyTextY, "1200", "1200"},
-        {kFrequencyId, Layout::kFrequencyX, Layout::kFrequencyTextY, "850 Hz", "850"},
-        {kLevelId, Layout::kLevelTextX, Layout::kLevelY, "-6", "-6.00"}};
+        {kFrequencyId, Layout::kFrequencyX, Layout::kFrequencyTextY, "1200", "1200", "1200"},
+        {kFrequencyId, Layout::kFrequencyX, Layout::kFrequencyTextY, "850 Hz", "850 Hz", "850"},
+        {kFrequencyId, Layout::kFrequencyX, Layout::kFrequencyTextY, "2577\b\b00", "2500", "2500"},
+        {kLevelId, Layout::kLevelTextX, Layout::kLevelY, "-6", "-6", "-6.00"}};
     for (const Case& c : cases)
     {
         handler->edits.clear();
         doubleClick(c.x, c.y);
-        type(std::string(c.typed) + "\n");
+        type(std::string(c.keys) + "\n");
         String128 typed{};
-        for (int i = 0; c.typed[i]; ++i)
-            typed[i] = static_cast<char16>(c.typed[i]);
+        for (int i = 0; c.text[i]; ++i)
+            typed[i] = static_cast<char16>(c.text[i]);
         ParamValue expected = -1;
         ASSERT_EQ(controller->getParamValueByString(c.id, typed, expected), kResultTrue);
-        EXPECT_NEAR(expectOneGesture(c.id), expected, 1e-6) << c.typed;
-        EXPECT_EQ(handler->edits.size(), 3u) << c.typed;
+        EXPECT_NEAR(expectOneGesture(c.id), expected, 1e-6) << c.keys;
+        EXPECT_EQ(handler->edits.size(), 3u) << c.keys;
         EXPECT_EQ(textOf(c.id), c.shown);
     }
 }

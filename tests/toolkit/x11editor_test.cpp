@@ -292,15 +292,35 @@ TEST_F(X11Editor, SpeaksXEmbedAsAClient)
     EXPECT_EQ(handler->edits[1].id, kvtest::kGain);
     EXPECT_NEAR(handler->edits[1].value, 0.6, 1e-5);
 
-    // Without the keys, a click on a control asks the embedder for them.
+    // Without the keys, a click on a control asks the embedder for them, also on the control
+    // that has the focus already.
     window->sendXEmbed(client, kFocusOut);
     settle();
-    window->moveTo(130, 90);
-    settle();
-    window->press();
-    window->release();
-    settle();
-    EXPECT_EQ(window->takeXEmbedRequests(), std::vector<long>{kRequestFocus});
+    for (int i = 0; i < 2; ++i)
+    {
+        window->moveTo(130, 90);
+        settle();
+        window->press();
+        window->release();
+        settle();
+        EXPECT_EQ(window->takeXEmbedRequests(), std::vector<long>{kRequestFocus}) << i;
+    }
+    detach(editor);
+}
+
+TEST_F(X11Editor, ParentWindowThatDoesNotExistIsRefused)
+{
+    auto* editor = new VST3Editor(controller, "view", "test.uidesc");
+    editor->setFrame(editorHost->frame());
+    // An id no client has made: X answers with an error, which must not end the process.
+    void* bogus = reinterpret_cast<void*>(uintptr_t{0x1fffff0});
+    EXPECT_EQ(editor->attached(bogus, kPlatformTypeX11EmbedWindowID), kResultFalse);
+    EXPECT_EQ(editor->getFrame(), nullptr);
+    EXPECT_EQ(runLoop->eventHandlerCount(), 0u);
+    EXPECT_EQ(runLoop->timerCount(), 0u);
+    EXPECT_EQ(controller->panelsAlive, 0);
+    // A good window afterwards works.
+    EXPECT_EQ(editor->attached(window->parentHandle(), kPlatformTypeX11EmbedWindowID), kResultTrue);
     detach(editor);
 }
 

@@ -92,6 +92,9 @@ CRect CFrame::frameToDevice(const CRect& rect) const
 
 void CFrame::setFocusView(CView* view)
 {
+    // A view given the focus wants the keys, also when it had the focus already.
+    if (view && !keyboardFocus && platformFrame)
+        platformFrame->requestKeyboardFocus();
     if (view == focusView)
         return;
     CView* old = focusView;
@@ -99,11 +102,7 @@ void CFrame::setFocusView(CView* view)
     if (old)
         old->looseFocus();
     if (focusView)
-    {
         focusView->takeFocus();
-        if (!keyboardFocus && platformFrame)
-            platformFrame->requestKeyboardFocus();
-    }
 }
 
 std::vector<CView*> CFrame::focusableViews() const

@@ -200,6 +200,11 @@ int32_t virtualKeyOf(KeySym sym)
     case XK_Return:
     case XK_KP_Enter:
         return VKEY_RETURN;
+    case XK_BackSpace:
+        return VKEY_BACK;
+    case XK_Delete:
+    case XK_KP_Delete:
+        return VKEY_DELETE;
     default:
         return VKEY_NONE;
     }

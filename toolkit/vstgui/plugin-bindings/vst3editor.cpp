@@ -232,8 +232,12 @@ bool VST3Editor::attachTo(void* parent)
 
 tresult PLUGIN_API VST3Editor::removed()
 {
-    close();
-    return hostCall(kInternalError, [&] { return EditorView::removed(); });
+    return hostCall(kInternalError,
+                    [&]
+                    {
+                        close();
+                        return EditorView::removed();
+                    });
 }
 
 tresult PLUGIN_API VST3Editor::onKeyDown(char16 key, int16 keyCode, int16 modifiers)
