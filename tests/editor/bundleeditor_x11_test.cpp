@@ -115,14 +115,7 @@ class BundleEditor : public ::testing::Test
         settle();
     }
 
-    void click(int x, int y)
-    {
-        window->moveTo(x, y);
-        settle();
-        window->press();
-        window->release();
-        settle();
-    }
+    void click(int x, int y) { editorHost->click(x, y, kSettleMs); }
 
     void ctrlClick(int x, int y)
     {

@@ -71,6 +71,8 @@ class X11Editor : public ::testing::Test
 
     void settle() { editorHost->settle(kSettleMs); }
 
+    void click(int x, int y) { editorHost->click(x, y, kSettleMs); }
+
     std::unique_ptr<kvhost::EditorHost> editorHost;
     kvhost::X11HostWindow* window = nullptr; // the host's, for synthetic input
     kvhost::RunLoop* runLoop = nullptr;      // the host's, for its registrations
@@ -126,11 +128,7 @@ TEST_F(X11Editor, SyntheticDragAndClickReachTheComponentHandler)
     EXPECT_NEAR(controller->getParamNormalized(kvtest::kGain), 0.7, 1e-5);
 
     handler->edits.clear();
-    window->moveTo(40, 70);
-    settle();
-    window->press();
-    window->release();
-    settle();
+    click(40, 70);
     ASSERT_EQ(handler->edits.size(), 3u);
     EXPECT_EQ(handler->edits[1].id, kvtest::kEnable);
     EXPECT_EQ(handler->edits[1].value, 1.0);
@@ -210,11 +208,7 @@ TEST_F(X11Editor, ScaleWhileAttachedResizesThroughTheHost)
     // Drawn at twice the size: the slider's fill now reaches past x 200 of the window.
     EXPECT_EQ(window->pixel(120, 60), 0x1ec8c8u);
     // A press at the window's pixel (80, 140) is the Enable button's (40, 70).
-    window->moveTo(80, 140);
-    settle();
-    window->press();
-    window->release();
-    settle();
+    click(80, 140);
     ASSERT_EQ(handler->edits.size(), 3u);
     EXPECT_EQ(handler->edits[1].id, kvtest::kEnable);
     // The same factor again asks the host for nothing.
@@ -298,11 +292,7 @@ TEST_F(X11Editor, SpeaksXEmbedAsAClient)
     settle();
     for (int i = 0; i < 2; ++i)
     {
-        window->moveTo(130, 90);
-        settle();
-        window->press();
-        window->release();
-        settle();
+        click(130, 90);
         EXPECT_EQ(window->takeXEmbedRequests(), std::vector<long>{kRequestFocus}) << i;
     }
     detach(editor);

@@ -55,6 +55,7 @@ class CDrawContext
 
   private:
     void applyColor(const CColor& c);
+    void selectFont();
     void fillAndStroke(CDrawStyle style);
 
     cairo_t* cr;
