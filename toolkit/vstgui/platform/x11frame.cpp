@@ -58,17 +58,19 @@ enum XEmbedFocusDetail : long
 class ErrorTrap
 {
   public:
-    explicit ErrorTrap(Display* display) : display(display)
+    explicit ErrorTrap(Display* display) : display(display), outer(active)
     {
-        previous = XSetErrorHandler(&ErrorTrap::onError);
+        // A trap inside another one shares its handler and tells it of nothing.
+        previous = outer ? outer->previous : XSetErrorHandler(&ErrorTrap::onError);
         active = this;
     }
     ~ErrorTrap()
     {
         if (!closed)
             XSync(display, False);
-        active = nullptr;
-        XSetErrorHandler(previous);
+        active = outer;
+        if (!outer)
+            XSetErrorHandler(previous);
     }
     ErrorTrap(const ErrorTrap&) = delete;
     ErrorTrap& operator=(const ErrorTrap&) = delete;
@@ -100,6 +102,7 @@ class ErrorTrap
 
     static ErrorTrap* active;
     Display* display;
+    ErrorTrap* outer;
     XErrorHandler previous = nullptr;
     bool failed = false;
     bool closed = false;

@@ -200,13 +200,15 @@ tresult PLUGIN_API VST3Editor::attached(void* parent, FIDString type)
 {
     if (isPlatformTypeSupported(type) != kResultTrue || !parent || isAttached())
         return kResultFalse;
-    const tresult result =
-        hostCall(kResultFalse, [&] { return attachTo(parent) ? kResultOk : kResultFalse; });
-    if (result != kResultOk)
-    {
-        close();
-        return result;
-    }
+    // A window half made is taken down again: a refused attach leaves nothing behind.
+    if (hostCall(kResultFalse, [&] { return attachTo(parent) ? kResultOk : kResultFalse; }) !=
+        kResultOk)
+        return hostCall(kResultFalse,
+                        [&]
+                        {
+                            close();
+                            return kResultFalse;
+                        });
     return hostCall(kInternalError, [&] { return EditorView::attached(parent, type); });
 }
 
