@@ -378,7 +378,18 @@ TEST_P(ScaledBundleEditor, DragMovesAsFarAsTheSameLogicalDistance)
     EXPECT_NEAR(expectOneGesture(kDepthId), 0.5 + 40 / 200.0, 1e-6);
 }
 
-INSTANTIATE_TEST_SUITE_P(Factors, ScaledBundleEditor, ::testing::Values(1.f, 2.f));
+TEST_P(ScaledBundleEditor, ValueTypedInPlace)
+{
+    const float f = GetParam();
+    setScale(f);
+    doubleClick(static_cast<int>(Layout::kFrequencyX * f),
+                static_cast<int>(Layout::kFrequencyTextY * f));
+    type("1200\n");
+    EXPECT_EQ(handler->edits.size(), 3u);
+    EXPECT_EQ(textOf(kFrequencyId), "1200");
+}
+
+INSTANTIATE_TEST_SUITE_P(Factors, ScaledBundleEditor, ::testing::Values(1.f, 1.5f, 2.f));
 
 TEST_F(BundleEditor, HostAutomationMovesTheControls)
 {
