@@ -293,7 +293,14 @@ TEST_F(X11Editor, SpeaksXEmbedAsAClient)
     for (int i = 0; i < 2; ++i)
     {
         click(130, 90);
-        EXPECT_EQ(window->takeXEmbedRequests(), std::vector<long>{kRequestFocus}) << i;
+        // The editor's message may still be on its way on a busy machine.
+        std::vector<long> requests = window->takeXEmbedRequests();
+        for (int wait = 0; wait < 20 && requests.empty(); ++wait)
+        {
+            settle();
+            requests = window->takeXEmbedRequests();
+        }
+        EXPECT_EQ(requests, std::vector<long>{kRequestFocus}) << i;
     }
     detach(editor);
 }
