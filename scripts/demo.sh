@@ -76,8 +76,10 @@ sox -V1 "$output" -n rate 12k spectrogram -x 1200 -y 300 -z 80 \
     -t "kv Filter: Frequency 900 Hz, Depth 90 %, Rate 0.5 Hz, Degree 90 (left on top)" \
     -o "$picture"
 
-# The installed bundle's editor, drawn off-screen (no X server needed).
+# The installed bundle's editor, drawn off-screen (no X server needed), and at twice the size as
+# on a HiDPI screen.
 build/tools/snapshot/kv_editor_snapshot "$bundle" out/kvfilter-editor.png
+build/tools/snapshot/kv_editor_snapshot --scale 2 "$bundle" out/kvfilter-editor-2x.png
 
 echo "== done"
 echo "   plug-in:     $bundle"

@@ -1,10 +1,11 @@
 // Draws the plug-in's editor into a PNG, loading the bundle as a host does:
-//     kv_editor_snapshot <bundle.vst3> <picture.png>
+//     kv_editor_snapshot [--scale FACTOR] <bundle.vst3> <picture.png>
 //     kv_editor_snapshot --into-bundle <bundle.vst3>
-// The second form draws the bundle's own snapshots for hosts' plug-in browsers:
-// Contents/Resources/Snapshots/<processor class id>_snapshot.png, and
-// <processor class id>_snapshot_2.0x.png when the editor scales its content.
-// No window and no X server are needed; the editor is drawn off-screen.
+// The first form draws at the content scale a host would give the editor (1 unless told
+// otherwise; 2 for a HiDPI picture twice the size). The second draws the bundle's own
+// snapshots for hosts' plug-in browsers: Contents/Resources/Snapshots/<processor class
+// id>_snapshot.png, and <processor class id>_snapshot_2.0x.png when the editor scales its
+// content. No window and no X server are needed; the editor is drawn off-screen.
 
 #include "pluginmodule.h"
 #include "plugids.h"
@@ -15,7 +16,10 @@
 #include "public.sdk/source/vst/hosting/hostclasses.h"
 #include "vstgui/plugin-bindings/ieditorsnapshot.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -87,20 +91,36 @@ bool drawBundleSnapshots(Vst::IEditController* controller, const std::string& bu
     return false;
 }
 
+int usage(const char* program)
+{
+    std::fprintf(stderr,
+                 "usage: %s [--scale FACTOR] <bundle.vst3> <picture.png>\n"
+                 "       %s --into-bundle <bundle.vst3>\n",
+                 program, program);
+    return 2;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const bool intoBundle = argc == 3 && std::string(argv[1]) == "--into-bundle";
-    if (argc != 3)
+    const bool intoBundle = argc == 3 && std::strcmp(argv[1], "--into-bundle") == 0;
+    float scale = 1.f;
+    int first = 1;
+    if (!intoBundle && argc > 1 && std::strcmp(argv[1], "--scale") == 0)
     {
-        std::fprintf(stderr,
-                     "usage: %s <bundle.vst3> <picture.png>\n"
-                     "       %s --into-bundle <bundle.vst3>\n",
-                     argv[0], argv[0]);
-        return 2;
+        if (argc < 3)
+            return usage(argv[0]);
+        char* end = nullptr;
+        scale = std::strtof(argv[2], &end);
+        if (*end != '\0' || !std::isfinite(scale) || scale <= 0)
+            return usage(argv[0]);
+        first = 3;
     }
-    const char* bundle = intoBundle ? argv[2] : argv[1];
+    if (!intoBundle && argc - first != 2)
+        return usage(argv[0]);
+    const char* bundle = intoBundle ? argv[2] : argv[first];
+
     std::string error;
     auto module = kvhost::PluginModule::load(bundle, error);
     if (!module)
@@ -115,8 +135,16 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no edit controller\n");
         return 1;
     }
-    const bool drawn = intoBundle ? drawBundleSnapshots(controller, bundle)
-                                  : drawEditor(controller, argv[2], 1.0f) == Drawn::Yes;
+    bool drawn = false;
+    if (intoBundle)
+        drawn = drawBundleSnapshots(controller, bundle);
+    else
+    {
+        const Drawn result = drawEditor(controller, argv[first + 1], scale);
+        if (result == Drawn::NotScalable)
+            std::fprintf(stderr, "the editor does not take the scale %g\n", scale);
+        drawn = result == Drawn::Yes;
+    }
     if (!drawn)
         std::fprintf(stderr, "the editor could not be drawn\n");
     controller->terminate();

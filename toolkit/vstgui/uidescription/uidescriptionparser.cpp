@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 
 namespace VSTGUI
 {
@@ -65,9 +66,12 @@ class Reader
         XML_SetElementHandler(parser, &Reader::onStart, &Reader::onEnd);
         const bool ok =
             XML_Parse(parser, xml.data(), static_cast<int>(xml.size()), 1) != XML_STATUS_ERROR;
-        if (!ok)
+        if (!ok && !failure)
             report(std::string("malformed XML: ") + XML_ErrorString(XML_GetErrorCode(parser)));
         XML_ParserFree(parser);
+        this->parser = nullptr;
+        if (failure)
+            std::rethrow_exception(failure);
         if (ok && !sawRoot)
         {
             report(std::string("missing root element ") + kRootElement);
@@ -77,11 +81,30 @@ class Reader
     }
 
   private:
+    // Nothing may unwind through expat's frames: a failure (out of memory) stops the parser and
+    // is thrown again once the parser is freed.
+    template <typename Step> static void guarded(void* self, Step step)
+    {
+        auto* reader = static_cast<Reader*>(self);
+        try
+        {
+            step(*reader);
+        }
+        catch (...)
+        {
+            if (!reader->failure)
+                reader->failure = std::current_exception();
+            XML_StopParser(reader->parser, XML_FALSE);
+        }
+    }
     static void XMLCALL onStart(void* self, const XML_Char* name, const XML_Char** attrs)
     {
-        static_cast<Reader*>(self)->start(name, attrs);
+        guarded(self, [&](Reader& r) { r.start(name, attrs); });
     }
-    static void XMLCALL onEnd(void* self, const XML_Char*) { static_cast<Reader*>(self)->end(); }
+    static void XMLCALL onEnd(void* self, const XML_Char*)
+    {
+        guarded(self, [](Reader& r) { r.end(); });
+    }
 
     void report(const std::string& message)
     {
@@ -247,6 +270,7 @@ class Reader
     std::vector<UINode> openViews;
     int skipDepth = 0;
     bool sawRoot = false;
+    std::exception_ptr failure;
 };
 
 } // namespace
