@@ -41,6 +41,8 @@ Runner pathRunner(Steinberg::Vst::KernelPath path)
         break;
     case Steinberg::Vst::KernelPath::avx2:
         return Runner::avx2;
+    case Steinberg::Vst::KernelPath::avx512:
+        return Runner::avx512;
     }
     return Runner::baseline;
 }

@@ -1,21 +1,26 @@
 #pragma once
 
-// The engine's kernel, in two passes over chunks of up to kChunk frames:
+// The engine's kernel, in two passes:
 //
-//   1. ahead, four frames at a time: the LFO, the swept frequencies (with the 15 Hz smoother,
-//      the one recursive step among them) and from them every frame's filter coefficients;
-//   2. frame by frame: smoothers, crossfade, both filters, mix and level.
+//   1. ahead, in wide vectors: the LFO, the swept frequencies (with the 15 Hz smoother, the one
+//      recursive step among them) and from them every frame's filter coefficients, into the
+//      engine's coefficient queue (coefficientqueue.h); what a block leaves over serves the next;
+//   2. frame by frame: smoothers, crossfade, the four recursions (both filters of both
+//      channels side by side in one vector), mix and level.
 //
 // Both passes compute the per-sample formulas of the engine; pass 1 only rearranges their
-// sines and cosines with trigonometric identities (noted where they are used), so the results
-// agree with the plain formulas up to rounding. Everything here is inlined into the kernel
-// entry points of filterengine.cpp, once per instruction set.
+// sines, cosines and quotients with identities (noted where they are used), so the results
+// agree with the plain formulas up to rounding. Every step is the same for a frame wherever
+// the blocks and the runs of pass 1 begin, so the output does not depend on the block sizes.
+// Everything here is inlined into the kernel entry points of filterengine.cpp, once per
+// instruction set; `Width` is the number of doubles in pass 1's vectors.
 
 #include "dsp/filterengine.h"
 #include "dsp/vectormath.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Steinberg
 {
@@ -24,156 +29,301 @@ namespace Vst
 namespace kernel
 {
 
-using vectormath::kLanes;
 using vectormath::load;
 using vectormath::store;
+using vectormath::Vec2;
 using vectormath::Vec4;
 
-constexpr int kChunk = 64; // frames per chunk: a multiple of kLanes
+constexpr int kCapacity = CoefficientQueue::kCapacity;
+// Pass 1 runs at least this many frames at once, so that one-frame blocks share its cost.
+constexpr int kMinimumRun = 16;
 
-// What pass 1 hands to pass 2 for one channel; also its scratch space.
-struct ChannelCoefficients
+// The values pass 1 computes from; its results stay valid while none of them changes.
+inline void sweepKey(const FilterEngine& e, double (&key)[CoefficientQueue::kKeySize])
 {
-    alignas(32) double tuning[kChunk]; // swept frequency (Hz), then the tuning angle w
-    // low-pass: yL = g u - c yL1 - r yL2
-    alignas(32) double g[kChunk];
-    alignas(32) double c[kChunk];
-    alignas(32) double r[kChunk];
-    // high-pass: yH = b0 u + b1 x1 + b2 x2 - a1 yH1 - a2 yH2
-    alignas(32) double b0[kChunk];
-    alignas(32) double b1[kChunk];
-    alignas(32) double b2[kChunk];
-    alignas(32) double a1[kChunk];
-    alignas(32) double a2[kChunk];
+    const double values[CoefficientQueue::kKeySize] = {
+        e.hzToRad,        e.sweepSmoothPole, e.sweepSmoothInput, e.sinHalfHzToRad,
+        e.cosHalfHzToRad, e.centerFrequency, e.sweepDepth,       e.sinPhaseOffset,
+        e.cosPhaseOffset, e.lfoIncrement,    e.inverseQ,         e.protoA1,
+        e.protoA2,        e.maxTuningAngle};
+    std::memcpy(key, values, sizeof key);
+}
+
+// Whether the queue holds frames for the engine as it stands: the same counter, the same
+// smoother state and the same values to compute from.
+inline bool queueFollows(const FilterEngine& e)
+{
+    const CoefficientQueue& q = e.coefficientQueue;
+    if (q.next >= q.end || q.firstCounter + q.next != e.lfoCounter ||
+        q.kernelPath != static_cast<int>(e.kernelPath))
+        return false;
+    const double state[4] = {e.channels[0].sweepInput, e.channels[1].sweepInput,
+                             e.channels[0].sweepSmoothed, e.channels[1].sweepSmoothed};
+    if (std::memcmp(state, q.sweepInput[q.next], sizeof(double) * 2) != 0 ||
+        std::memcmp(state + 2, q.sweepSmoothed[q.next], sizeof(double) * 2) != 0)
+        return false;
+    double key[CoefficientQueue::kKeySize];
+    sweepKey(e, key);
+    return std::memcmp(key, q.key, sizeof key) == 0;
+}
+
+// Both channels of `frames` frames side by side: left and right in alternate lanes.
+template <int Width> struct Run
+{
+    static constexpr int kFramesPerVector = Width / 2;
+    alignas(64) double swept[2 * kCapacity]; // raw swept frequency (Hz), then the angle w
 };
+
+template <int Width> using Vec = typename vectormath::VecOf<Width>::Type;
+template <int Width> using Mask = typename vectormath::VecOf<Width>::Mask;
+
+// Lanes 0..Width/2-1 of a and b interleaved (a0 b0 a1 b1 ...), and the upper halves.
+template <int Width> KV_ALWAYS_INLINE Vec<Width> interleaveLow(Vec<Width> a, Vec<Width> b)
+{
+    if constexpr (Width == 4)
+        return __builtin_shuffle(a, b, Mask<4>{0, 4, 1, 5});
+    else
+        return __builtin_shuffle(a, b, Mask<8>{0, 8, 1, 9, 2, 10, 3, 11});
+}
+
+template <int Width> KV_ALWAYS_INLINE Vec<Width> interleaveHigh(Vec<Width> a, Vec<Width> b)
+{
+    if constexpr (Width == 4)
+        return __builtin_shuffle(a, b, Mask<4>{2, 6, 3, 7});
+    else
+        return __builtin_shuffle(a, b, Mask<8>{4, 12, 5, 13, 6, 14, 7, 15});
+}
+
+// From lo (left and right low-pass values of Width/2 frames) and hi (the same for the
+// high-pass), the queue rows of those frames: (lo left, lo right, hi left, hi right) each.
+template <int Width>
+KV_ALWAYS_INLINE void storeRows(double (*rows)[4], Vec<Width> lo, Vec<Width> hi)
+{
+    if constexpr (Width == 4)
+    {
+        store(rows[0], __builtin_shuffle(lo, hi, Mask<4>{0, 1, 4, 5}));
+        store(rows[1], __builtin_shuffle(lo, hi, Mask<4>{2, 3, 6, 7}));
+    }
+    else
+    {
+        store(rows[0], __builtin_shuffle(lo, hi, Mask<8>{0, 1, 8, 9, 2, 3, 10, 11}));
+        store(rows[2], __builtin_shuffle(lo, hi, Mask<8>{4, 5, 12, 13, 6, 7, 14, 15}));
+    }
+}
 
 // Raw swept frequencies f = (sin(q) * sweepDepth + 1) * centerFrequency of both channels, with
 // the phase of frame j p = lfoIncrement * (lfoCounter + j) as the formula has it, so that every
-// frame's value is the same however the frames fall into blocks. The right channel's sine comes
+// frame's value is the same however the frames fall into runs. The right channel's sine comes
 // from the left one's sine and cosine:
 //     sin(p + phaseOffset) = sin p cos(phaseOffset) + cos p sin(phaseOffset).
-KV_ALWAYS_INLINE void sweptFrequencies(const FilterEngine& e, int lanes,
-                                       ChannelCoefficients (&channels)[2])
+template <int Width>
+KV_ALWAYS_INLINE void sweptFrequencies(const FilterEngine& e, int frames, Run<Width>& run)
 {
+    using V = Vec<Width>;
+    V lane;
+    for (int i = 0; i < Width; ++i)
+        lane[i] = i;
     const double counter = static_cast<double>(e.lfoCounter);
-    for (int j = 0; j < lanes; j += kLanes)
+    for (int j = 0; j < frames; j += Width)
     {
-        const Vec4 frame = Vec4{0.0, 1.0, 2.0, 3.0} + static_cast<double>(j);
-        Vec4 sinP;
-        Vec4 cosP;
-        vectormath::sinCos(e.lfoIncrement * (counter + frame), sinP, cosP);
-        const Vec4 sinQ = sinP * e.cosPhaseOffset + cosP * e.sinPhaseOffset;
-        store(channels[0].tuning + j, (sinP * e.sweepDepth + 1.0) * e.centerFrequency);
-        store(channels[1].tuning + j, (sinQ * e.sweepDepth + 1.0) * e.centerFrequency);
+        V sinP;
+        V cosP;
+        vectormath::sinCos<V>(e.lfoIncrement * (counter + (lane + static_cast<double>(j))), sinP,
+                              cosP);
+        const V sinQ = sinP * e.cosPhaseOffset + cosP * e.sinPhaseOffset;
+        const V left = (sinP * e.sweepDepth + 1.0) * e.centerFrequency;
+        const V right = (sinQ * e.sweepDepth + 1.0) * e.centerFrequency;
+        store(run.swept + 2 * j, interleaveLow<Width>(left, right));
+        store(run.swept + 2 * j + Width, interleaveHigh<Width>(left, right));
     }
 }
 
-// The 15 Hz smoother runs sample by sample; it turns the swept frequencies into tuning angles.
-KV_ALWAYS_INLINE void tuningAngles(const FilterEngine& e, ChannelState& state, int frames,
-                                   int lanes, double* tuning)
+// The 15 Hz smoothers of both channels, side by side, frame by frame: they turn the swept
+// frequencies into tuning angles, and the queue keeps their state before every frame.
+template <int Width>
+KV_ALWAYS_INLINE void tuningAngles(const FilterEngine& e, int frames, Run<Width>& run,
+                                   CoefficientQueue& q)
 {
-    double smoothed = state.sweepSmoothed;
-    double previous = state.sweepInput;
+    Vec2 smoothed = {e.channels[0].sweepSmoothed, e.channels[1].sweepSmoothed};
+    Vec2 previous = {e.channels[0].sweepInput, e.channels[1].sweepInput};
+    const Vec2 limit = {e.maxTuningAngle, e.maxTuningAngle};
+    store(q.sweepInput[0], previous);
+    store(q.sweepSmoothed[0], smoothed);
     for (int j = 0; j < frames; ++j)
     {
-        const double f = tuning[j];
+        const Vec2 f = load<Vec2>(run.swept + 2 * j);
         smoothed = e.sweepSmoothPole * smoothed + e.sweepSmoothInput * (previous + f);
         previous = f;
-        tuning[j] = std::min(smoothed * e.hzToRad, e.maxTuningAngle);
+        const Vec2 w = smoothed * e.hzToRad;
+        store(run.swept + 2 * j, limit < w ? limit : w); // std::min(w, maxTuningAngle)
+        store(q.sweepInput[j + 1], previous);
+        store(q.sweepSmoothed[j + 1], smoothed);
     }
-    std::fill(tuning + frames, tuning + lanes, 0.0); // lanes past the chunk: computed, unused
-    state.sweepSmoothed = smoothed;
-    state.sweepInput = previous;
 }
 
-// Both filters' coefficients for every tuning angle w; see resonator.h for the filters.
-KV_ALWAYS_INLINE void filterCoefficients(const FilterEngine& e, int lanes, ChannelCoefficients& k)
+// Both filters' coefficients for every tuning angle w, into the queue's rows; see resonator.h
+// for the filters.
+template <int Width>
+KV_ALWAYS_INLINE void filterCoefficients(const FilterEngine& e, int frames, const Run<Width>& run,
+                                         CoefficientQueue& q)
 {
+    using V = Vec<Width>;
     const double gainSum = e.protoA1 + 1.0 + e.protoA2;
-    for (int j = 0; j < lanes; j += kLanes)
+    for (int j = 0; j < frames; j += Width / 2)
     {
-        const Vec4 w = load(k.tuning + j);
-        Vec4 sinHalf;
-        Vec4 cosHalf;
-        vectormath::sinCos(0.5 * w, sinHalf, cosHalf);
-        Vec4 s;
-        Vec4 unused;
-        vectormath::sinCos(e.inverseQ * w, s, unused);
+        const V w = load<V>(run.swept + 2 * j);
+        V sinHalf;
+        V cosHalf;
+        vectormath::sinCos<V>(0.5 * w, sinHalf, cosHalf);
+        V s;
+        V unused;
+        vectormath::sinCos<V>(e.inverseQ * w, s, unused);
+
+        // High-pass. alpha = cos((w + h) / 2) / cos((h - w) / 2) with h = hzToRad, each cosine
+        // expanded by the angle-sum formula around the constant half angle h / 2: alpha = n / d.
+        // With k = 1 / ((alpha protoA2 + protoA1) alpha + 1) = d^2 / m, where
+        // m = (n protoA2 + d protoA1) n + d^2, every coefficient is a polynomial in n and d
+        // over m.
+        const V cosTerm = cosHalf * e.cosHalfHzToRad;
+        const V sinTerm = sinHalf * e.sinHalfHzToRad;
+        const V n = cosTerm - sinTerm;
+        const V d = cosTerm + sinTerm;
+        const V nn = n * n;
+        const V nd = n * d;
+        const V dd = d * d;
+        const V m = (n * e.protoA2 + d * e.protoA1) * n + dd;
+
+        // One division for both filters: 1 / m and 1 / (1 + s) from 1 / (m (1 + s)).
+        const V onePlusS = 1.0 + s;
+        const V shared = 1.0 / (m * onePlusS);
+        const V overM = shared * onePlusS;
+        const V overOnePlusS = shared * m;
 
         // Low-pass. With r = (1 - s) / (1 + s), r + 1 = 2 / (1 + s), so
         // c = cos(w) * -4 * r / (r + 1) = -2 cos(w) (1 - s), and cos w = 1 - 2 sin^2(w/2).
-        const Vec4 cosW = 1.0 - 2.0 * sinHalf * sinHalf;
-        const Vec4 inverse = 1.0 / (1.0 + s);
-        const Vec4 r = (1.0 - s) * inverse;
-        const Vec4 c = -2.0 * cosW * (1.0 - s);
-        store(k.r + j, r);
-        store(k.c + j, c);
-        store(k.g + j, 2.0 * inverse + c);
+        const V cosW = 1.0 - 2.0 * sinHalf * sinHalf;
+        const V r = (1.0 - s) * overOnePlusS;
+        const V c = -2.0 * cosW * (1.0 - s);
+        const V g = 2.0 * overOnePlusS + c;
 
-        // High-pass. alpha = cos((w + h) / 2) / cos((h - w) / 2) with h = hzToRad, each cosine
-        // expanded by the angle-sum formula around the constant half angle h / 2.
-        const Vec4 cosTerm = cosHalf * e.cosHalfHzToRad;
-        const Vec4 sinTerm = sinHalf * e.sinHalfHzToRad;
-        const Vec4 alpha = (cosTerm - sinTerm) / (cosTerm + sinTerm);
-        const Vec4 scale = 1.0 / ((alpha * e.protoA2 + e.protoA1) * alpha + 1.0);
-        const Vec4 b0 = scale * gainSum;
-        store(k.b0 + j, b0);
-        store(k.b1 + j, alpha * -2.0 * b0);
-        store(k.b2 + j, b0 * (alpha * alpha));
-        store(k.a1 + j,
-              -(alpha * (2.0 * e.protoA2 + 2.0) + (alpha * alpha + 1.0) * e.protoA1) * scale);
-        store(k.a2 + j, ((alpha + e.protoA1) * alpha + e.protoA2) * scale);
+        const V b0 = gainSum * dd * overM;
+        const V b1 = -2.0 * gainSum * nd * overM;
+        const V b2 = gainSum * nn * overM;
+        const V a1 = -(nd * (2.0 * e.protoA2 + 2.0) + (nn + dd) * e.protoA1) * overM;
+        const V a2 = (nn + nd * e.protoA1 + e.protoA2 * dd) * overM;
+
+        const V zero = V{} * 0.0;
+        storeRows<Width>(q.b0 + j, g, b0);
+        storeRows<Width>(q.b1 + j, zero, b1);
+        storeRows<Width>(q.b2 + j, zero, b2);
+        storeRows<Width>(q.a1 + j, c, a1);
+        storeRows<Width>(q.a2 + j, r, a2);
     }
 }
 
-// One channel's two filters for frame j, the terms ordered so that only the last step waits
-// for the previous output. Returns the crossfaded filter output.
-KV_ALWAYS_INLINE double filterStep(ChannelState& s, const ChannelCoefficients& k, int j, double u,
-                                   double lowPassWeight, double highPassWeight)
+// Pass 1: fills the queue with the coefficients of the next `frames` frames (at least
+// kMinimumRun, whole vectors, at most the queue's capacity).
+template <int Width> KV_ALWAYS_INLINE void fillQueue(FilterEngine& e, int frames)
 {
-    const double yL = (k.g[j] * u - k.r[j] * s.lowPassY2) - k.c[j] * s.lowPassY1;
-    s.lowPassY2 = s.lowPassY1;
-    s.lowPassY1 = yL;
-    const double yH =
-        (k.b0[j] * u + k.b1[j] * s.highPassX1 + k.b2[j] * s.highPassX2 - k.a2[j] * s.highPassY2) -
-        k.a1[j] * s.highPassY1;
-    s.highPassX2 = s.highPassX1;
-    s.highPassX1 = u;
-    s.highPassY2 = s.highPassY1;
-    s.highPassY1 = yH;
-    // A non-finite input would stay in the memories for good; this sample is lost anyway, the
-    // next finite one starts from silence.
-    if (!std::isfinite(yL + yH))
+    constexpr int kStep = Width; // the LFO's vectors hold Width frames
+    const int run =
+        std::min(kCapacity, (std::max(frames, kMinimumRun) + kStep - 1) / kStep * kStep);
+    CoefficientQueue& q = e.coefficientQueue;
+    Run<Width> scratch;
+    sweptFrequencies<Width>(e, run, scratch);
+    tuningAngles<Width>(e, run, scratch, q);
+    filterCoefficients<Width>(e, run, scratch, q);
+    q.next = 0;
+    q.end = run;
+    q.firstCounter = e.lfoCounter;
+    q.kernelPath = static_cast<int>(e.kernelPath);
+    sweepKey(e, q.key);
+}
+
+// Lanes 0 and 1 of v, and lanes 2 and 3.
+KV_ALWAYS_INLINE Vec2 lowerHalf(Vec4 v)
+{
+    return Vec2{v[0], v[1]};
+}
+
+KV_ALWAYS_INLINE Vec2 upperHalf(Vec4 v)
+{
+    return Vec2{v[2], v[3]};
+}
+
+// The four recursions of the filters as they stand in the engine's channel records.
+struct Recursions
+{
+    Vec4 x1; // the inputs (the low-pass lanes carry them without using them)
+    Vec4 x2;
+    Vec4 y1;
+    Vec4 y2;
+
+    explicit Recursions(const FilterEngine& e)
     {
-        s.lowPassY1 = s.lowPassY2 = 0.0;
-        s.highPassX1 = s.highPassX2 = s.highPassY1 = s.highPassY2 = 0.0;
+        const ChannelState& l = e.channels[0];
+        const ChannelState& r = e.channels[1];
+        x1 = Vec4{l.highPassX1, r.highPassX1, l.highPassX1, r.highPassX1};
+        x2 = Vec4{l.highPassX2, r.highPassX2, l.highPassX2, r.highPassX2};
+        y1 = Vec4{l.lowPassY1, r.lowPassY1, l.highPassY1, r.highPassY1};
+        y2 = Vec4{l.lowPassY2, r.lowPassY2, l.highPassY2, r.highPassY2};
     }
-    return highPassWeight * yH + lowPassWeight * yL;
-}
 
-// Pass 2 for one chunk: the per-sample loop, on the coefficients of pass 1.
+    void storeTo(FilterEngine& e) const
+    {
+        for (int c = 0; c < 2; ++c)
+        {
+            ChannelState& s = e.channels[c];
+            s.highPassX1 = x1[2 + c];
+            s.highPassX2 = x2[2 + c];
+            s.lowPassY1 = y1[c];
+            s.lowPassY2 = y2[c];
+            s.highPassY1 = y1[2 + c];
+            s.highPassY2 = y2[2 + c];
+        }
+    }
+
+    // A non-finite output would stay in the memories for good: the channel's sample is lost
+    // anyway, its next finite one starts from silence. The other channel runs on.
+    void clearNonFinite(Vec4 y)
+    {
+        for (int c = 0; c < 2; ++c)
+        {
+            if (std::isfinite(y[c] + y[2 + c]))
+                continue;
+            for (Vec4* memory : {&x1, &x2, &y1, &y2})
+            {
+                (*memory)[c] = 0.0;
+                (*memory)[2 + c] = 0.0;
+            }
+        }
+    }
+};
+
+// Pass 2 for `frames` frames from the queue's next row: the per-sample loop.
 template <typename Sample>
-KV_ALWAYS_INLINE void filterFrames(FilterEngine& e, const ChannelCoefficients (&k)[2],
-                                   const Sample* in0, const Sample* in1, Sample* out0, Sample* out1,
-                                   int frames)
+KV_ALWAYS_INLINE void filterFrames(FilterEngine& e, const Sample* in0, const Sample* in1,
+                                   Sample* out0, Sample* out1, int frames)
 {
-    ChannelState left = e.channels[0];
-    ChannelState right = e.channels[1];
-    double gain = e.smoothedGain;
-    double mix = e.smoothedMix;
+    CoefficientQueue& q = e.coefficientQueue;
+    Recursions f(e);
+    Vec2 gainAndMix = {e.smoothedGain, e.smoothedMix};
+    const Vec2 gainAndMixTarget = {e.gainTarget, e.mixTarget};
     double lowPassWeight = e.lowPassWeight;
     double highPassWeight = e.highPassWeight;
     bool crossfading = e.crossfadeActive;
     const double step = e.crossfadeToHighPass ? -e.crossfadeStep : e.crossfadeStep;
 
+    const int first = q.next;
     for (int j = 0; j < frames; ++j)
     {
+        const int row = first + j;
         // Both inputs are read before either output is written: in-place buffers work.
-        const double u0 = static_cast<double>(in0[j]) + 1e-18;
-        const double u1 = static_cast<double>(in1[j]) + 1e-18;
+        const Vec2 u = {static_cast<double>(in0[j]) + 1e-18, static_cast<double>(in1[j]) + 1e-18};
 
-        gain = e.smoothPole * gain + e.smoothInput * e.gainTarget;
-        mix = e.smoothPole * mix + e.smoothInput * e.mixTarget;
+        gainAndMix = e.smoothPole * gainAndMix + e.smoothInput * gainAndMixTarget;
+        const double gain = gainAndMix[0];
+        const double mix = gainAndMix[1];
         const double dry = 1.0 - mix;
 
         if (crossfading)
@@ -188,39 +338,55 @@ KV_ALWAYS_INLINE void filterFrames(FilterEngine& e, const ChannelCoefficients (&
             }
         }
 
-        const double wet0 = filterStep(left, k[0], j, u0, lowPassWeight, highPassWeight);
-        const double wet1 = filterStep(right, k[1], j, u1, lowPassWeight, highPassWeight);
-        out0[j] = static_cast<Sample>(gain * (wet0 * mix + dry * u0));
-        out1[j] = static_cast<Sample>(gain * (wet1 * mix + dry * u1));
+        // The terms ordered so that only the last step waits for the previous output.
+        const Vec4 x = {u[0], u[1], u[0], u[1]};
+        const Vec4 y = (load(q.b0[row]) * x + load(q.b1[row]) * f.x1 + load(q.b2[row]) * f.x2 -
+                        load(q.a2[row]) * f.y2) -
+                       load(q.a1[row]) * f.y1;
+        f.x2 = f.x1;
+        f.x1 = x;
+        f.y2 = f.y1;
+        f.y1 = y;
+        const Vec4 check = y - y; // 0 where finite, NaN where not
+        if (__builtin_expect(
+                check[0] != 0.0 || check[1] != 0.0 || check[2] != 0.0 || check[3] != 0.0, 0))
+            f.clearNonFinite(y);
+
+        const Vec2 wet = highPassWeight * upperHalf(y) + lowPassWeight * lowerHalf(y);
+        const Vec2 out = gain * (wet * mix + dry * u);
+        out0[j] = static_cast<Sample>(out[0]);
+        out1[j] = static_cast<Sample>(out[1]);
     }
 
-    e.channels[0] = left;
-    e.channels[1] = right;
-    e.smoothedGain = gain;
-    e.smoothedMix = mix;
+    f.storeTo(e);
+    q.next = first + frames;
+    for (int c = 0; c < 2; ++c)
+    {
+        e.channels[c].sweepInput = q.sweepInput[q.next][c];
+        e.channels[c].sweepSmoothed = q.sweepSmoothed[q.next][c];
+    }
+    e.lfoCounter += frames;
+    e.smoothedGain = gainAndMix[0];
+    e.smoothedMix = gainAndMix[1];
     e.lowPassWeight = lowPassWeight;
     e.highPassWeight = highPassWeight;
     e.crossfadeActive = crossfading;
 }
 
-template <typename Sample>
+template <int Width, typename Sample>
 KV_ALWAYS_INLINE void processFrames(FilterEngine& e, Sample* const* inputs, Sample* const* outputs,
                                     int32_t numSamples)
 {
-    ChannelCoefficients k[2];
-    for (int32_t done = 0; done < numSamples; done += kChunk)
+    for (int32_t done = 0; done < numSamples;)
     {
-        const int frames = static_cast<int>(std::min<int32_t>(kChunk, numSamples - done));
-        const int lanes = (frames + kLanes - 1) / kLanes * kLanes;
-        sweptFrequencies(e, lanes, k);
-        for (int c = 0; c < 2; ++c)
-        {
-            tuningAngles(e, e.channels[c], frames, lanes, k[c].tuning);
-            filterCoefficients(e, lanes, k[c]);
-        }
-        filterFrames(e, k, inputs[0] + done, inputs[1] + done, outputs[0] + done, outputs[1] + done,
+        const int wanted = static_cast<int>(std::min<int32_t>(kCapacity, numSamples - done));
+        if (!queueFollows(e))
+            fillQueue<Width>(e, wanted);
+        const CoefficientQueue& q = e.coefficientQueue;
+        const int frames = std::min(wanted, q.end - q.next);
+        filterFrames(e, inputs[0] + done, inputs[1] + done, outputs[0] + done, outputs[1] + done,
                      frames);
-        e.lfoCounter += frames;
+        done += frames;
     }
 }
 
