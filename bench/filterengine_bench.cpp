@@ -118,18 +118,19 @@ template <typename Sample> void runEngine(benchmark::State& state, int blockSize
 }
 
 // Parameter changes as a host's automation sends them: one point for each of the seven
-// continuous parameters in every block, each value moving a little from block to block. A
-// cycle of them is made up front so that the timed loop holds only what the plug-in does.
+// continuous parameters in every block, each value different from the block before. A short
+// cycle of them is made up front, so that the timed loop holds only what the plug-in does and
+// the host's records stay in the cache as a host's one reused record would.
 std::vector<std::unique_ptr<kvhost::ParameterChanges>> automation()
 {
     std::vector<std::unique_ptr<kvhost::ParameterChanges>> cycle;
     const Steinberg::Vst::ParamStore defaults;
     const double values[] = {defaults.level, defaults.frequency, defaults.depth, defaults.degree,
                              defaults.rate,  defaults.qFactor,   defaults.mix};
-    for (int b = 0; b < 64; ++b)
+    for (int b = 0; b < 4; ++b)
     {
         auto changes = std::make_unique<kvhost::ParameterChanges>(16);
-        const double wobble = 0.001 * (b < 32 ? b : 64 - b); // a slow triangle
+        const double wobble = 0.001 * (b < 2 ? b : 4 - b); // a small triangle
         for (Steinberg::Vst::ParamID id = Steinberg::Vst::kLevelId; id <= Steinberg::Vst::kMixId;
              ++id)
             changes->add(id, values[id] - wobble);

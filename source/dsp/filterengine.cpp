@@ -50,14 +50,15 @@ double inverseQFor(double qFactor)
     return 1.0 / (0.2 * std::exp2(5.643856189774724 * qFactor) + 0.1);
 }
 
-// The kernel entry points: the same source, compiled once for any x86-64 CPU, once with AVX2
-// and FMA, and once with AVX-512 and pass 1 in vectors of eight. Every function under them is
+// The kernel entry points: the same source, compiled once for any x86-64 CPU (SSE2: vectors of
+// two), once with AVX2 and FMA (vectors of four), and once with AVX-512 and pass 1 in vectors
+// of eight. Every function under them is
 // inlined, so each keeps its own instruction set.
 template <typename Sample>
 void runBaseline(FilterEngine& engine, Sample* const* inputs, Sample* const* outputs,
                  int32_t numSamples)
 {
-    kernel::processFrames<4>(engine, inputs, outputs, numSamples);
+    kernel::processFrames<2, kernel::SplitQuad>(engine, inputs, outputs, numSamples);
 }
 
 #if defined(__x86_64__)
@@ -66,14 +67,14 @@ template <typename Sample>
 __attribute__((target("avx2,fma"))) void runAvx2(FilterEngine& engine, Sample* const* inputs,
                                                  Sample* const* outputs, int32_t numSamples)
 {
-    kernel::processFrames<4>(engine, inputs, outputs, numSamples);
+    kernel::processFrames<4, vectormath::Vec4>(engine, inputs, outputs, numSamples);
 }
 
 template <typename Sample>
 __attribute__((target("avx512f,avx512dq,avx512vl,avx2,fma"))) void
 runAvx512(FilterEngine& engine, Sample* const* inputs, Sample* const* outputs, int32_t numSamples)
 {
-    kernel::processFrames<8>(engine, inputs, outputs, numSamples);
+    kernel::processFrames<8, vectormath::Vec4>(engine, inputs, outputs, numSamples);
 }
 #endif
 

@@ -67,47 +67,47 @@ inline bool queueFollows(const FilterEngine& e)
     return std::memcmp(key, q.key, sizeof key) == 0;
 }
 
-// Both channels of `frames` frames side by side: left and right in alternate lanes.
-template <int Width> struct Run
+// Pass 1's scratch space.
+struct Run
 {
-    static constexpr int kFramesPerVector = Width / 2;
-    alignas(64) double swept[2 * kCapacity]; // raw swept frequency (Hz), then the angle w
+    alignas(64) double left[kCapacity]; // raw swept frequencies, Hz
+    alignas(64) double right[kCapacity];
+    alignas(64) double angles[2 * kCapacity]; // tuning angles w, left and right side by side
 };
 
 template <int Width> using Vec = typename vectormath::VecOf<Width>::Type;
-template <int Width> using Mask = typename vectormath::VecOf<Width>::Mask;
 
-// Lanes 0..Width/2-1 of a and b interleaved (a0 b0 a1 b1 ...), and the upper halves.
-template <int Width> KV_ALWAYS_INLINE Vec<Width> interleaveLow(Vec<Width> a, Vec<Width> b)
+// Lanes 2 index and 2 index + 1 of a vector, and two pairs of lanes joined.
+template <int Index, typename V> KV_ALWAYS_INLINE Vec2 pair(const V& v)
 {
-    if constexpr (Width == 4)
-        return __builtin_shuffle(a, b, Mask<4>{0, 4, 1, 5});
-    else
-        return __builtin_shuffle(a, b, Mask<8>{0, 8, 1, 9, 2, 10, 3, 11});
+    return __builtin_shufflevector(v, v, 2 * Index, 2 * Index + 1);
 }
 
-template <int Width> KV_ALWAYS_INLINE Vec<Width> interleaveHigh(Vec<Width> a, Vec<Width> b)
+KV_ALWAYS_INLINE Vec4 join(const Vec2& low, const Vec2& high)
 {
-    if constexpr (Width == 4)
-        return __builtin_shuffle(a, b, Mask<4>{2, 6, 3, 7});
-    else
-        return __builtin_shuffle(a, b, Mask<8>{4, 12, 5, 13, 6, 14, 7, 15});
+    return __builtin_shufflevector(low, high, 0, 1, 2, 3);
 }
 
-// From lo (left and right low-pass values of Width/2 frames) and hi (the same for the
-// high-pass), the queue rows of those frames: (lo left, lo right, hi left, hi right) each.
+// From lo (left and right low-pass values of Width/2 frames side by side) and hi (the same for
+// the high-pass), the queue rows of those frames: (lo left, lo right, hi left, hi right) each.
 template <int Width>
-KV_ALWAYS_INLINE void storeRows(double (*rows)[4], Vec<Width> lo, Vec<Width> hi)
+KV_ALWAYS_INLINE void storeRows(double (*rows)[4], const Vec<Width>& lo, const Vec<Width>& hi)
 {
-    if constexpr (Width == 4)
+    if constexpr (Width == 2)
     {
-        store(rows[0], __builtin_shuffle(lo, hi, Mask<4>{0, 1, 4, 5}));
-        store(rows[1], __builtin_shuffle(lo, hi, Mask<4>{2, 3, 6, 7}));
+        store(rows[0], lo);
+        store(rows[0] + 2, hi);
+        return;
     }
     else
     {
-        store(rows[0], __builtin_shuffle(lo, hi, Mask<8>{0, 1, 8, 9, 2, 3, 10, 11}));
-        store(rows[2], __builtin_shuffle(lo, hi, Mask<8>{4, 5, 12, 13, 6, 7, 14, 15}));
+        store(rows[0], join(pair<0>(lo), pair<0>(hi)));
+        store(rows[1], join(pair<1>(lo), pair<1>(hi)));
+    }
+    if constexpr (Width == 8)
+    {
+        store(rows[2], join(pair<2>(lo), pair<2>(hi)));
+        store(rows[3], join(pair<3>(lo), pair<3>(hi)));
     }
 }
 
@@ -117,7 +117,7 @@ KV_ALWAYS_INLINE void storeRows(double (*rows)[4], Vec<Width> lo, Vec<Width> hi)
 // from the left one's sine and cosine:
 //     sin(p + phaseOffset) = sin p cos(phaseOffset) + cos p sin(phaseOffset).
 template <int Width>
-KV_ALWAYS_INLINE void sweptFrequencies(const FilterEngine& e, int frames, Run<Width>& run)
+KV_ALWAYS_INLINE void sweptFrequencies(const FilterEngine& e, int frames, Run& run)
 {
     using V = Vec<Width>;
     V lane;
@@ -131,18 +131,14 @@ KV_ALWAYS_INLINE void sweptFrequencies(const FilterEngine& e, int frames, Run<Wi
         vectormath::sinCos<V>(e.lfoIncrement * (counter + (lane + static_cast<double>(j))), sinP,
                               cosP);
         const V sinQ = sinP * e.cosPhaseOffset + cosP * e.sinPhaseOffset;
-        const V left = (sinP * e.sweepDepth + 1.0) * e.centerFrequency;
-        const V right = (sinQ * e.sweepDepth + 1.0) * e.centerFrequency;
-        store(run.swept + 2 * j, interleaveLow<Width>(left, right));
-        store(run.swept + 2 * j + Width, interleaveHigh<Width>(left, right));
+        store(run.left + j, (sinP * e.sweepDepth + 1.0) * e.centerFrequency);
+        store(run.right + j, (sinQ * e.sweepDepth + 1.0) * e.centerFrequency);
     }
 }
 
 // The 15 Hz smoothers of both channels, side by side, frame by frame: they turn the swept
 // frequencies into tuning angles, and the queue keeps their state before every frame.
-template <int Width>
-KV_ALWAYS_INLINE void tuningAngles(const FilterEngine& e, int frames, Run<Width>& run,
-                                   CoefficientQueue& q)
+KV_ALWAYS_INLINE void tuningAngles(const FilterEngine& e, int frames, Run& run, CoefficientQueue& q)
 {
     Vec2 smoothed = {e.channels[0].sweepSmoothed, e.channels[1].sweepSmoothed};
     Vec2 previous = {e.channels[0].sweepInput, e.channels[1].sweepInput};
@@ -151,11 +147,11 @@ KV_ALWAYS_INLINE void tuningAngles(const FilterEngine& e, int frames, Run<Width>
     store(q.sweepSmoothed[0], smoothed);
     for (int j = 0; j < frames; ++j)
     {
-        const Vec2 f = load<Vec2>(run.swept + 2 * j);
+        const Vec2 f = {run.left[j], run.right[j]};
         smoothed = e.sweepSmoothPole * smoothed + e.sweepSmoothInput * (previous + f);
         previous = f;
         const Vec2 w = smoothed * e.hzToRad;
-        store(run.swept + 2 * j, limit < w ? limit : w); // std::min(w, maxTuningAngle)
+        store(run.angles + 2 * j, limit < w ? limit : w); // std::min(w, maxTuningAngle)
         store(q.sweepInput[j + 1], previous);
         store(q.sweepSmoothed[j + 1], smoothed);
     }
@@ -164,14 +160,14 @@ KV_ALWAYS_INLINE void tuningAngles(const FilterEngine& e, int frames, Run<Width>
 // Both filters' coefficients for every tuning angle w, into the queue's rows; see resonator.h
 // for the filters.
 template <int Width>
-KV_ALWAYS_INLINE void filterCoefficients(const FilterEngine& e, int frames, const Run<Width>& run,
+KV_ALWAYS_INLINE void filterCoefficients(const FilterEngine& e, int frames, const Run& run,
                                          CoefficientQueue& q)
 {
     using V = Vec<Width>;
     const double gainSum = e.protoA1 + 1.0 + e.protoA2;
     for (int j = 0; j < frames; j += Width / 2)
     {
-        const V w = load<V>(run.swept + 2 * j);
+        const V w = load<V>(run.angles + 2 * j);
         V sinHalf;
         V cosHalf;
         vectormath::sinCos<V>(0.5 * w, sinHalf, cosHalf);
@@ -229,9 +225,9 @@ template <int Width> KV_ALWAYS_INLINE void fillQueue(FilterEngine& e, int frames
     const int run =
         std::min(kCapacity, (std::max(frames, kMinimumRun) + kStep - 1) / kStep * kStep);
     CoefficientQueue& q = e.coefficientQueue;
-    Run<Width> scratch;
+    Run scratch;
     sweptFrequencies<Width>(e, run, scratch);
-    tuningAngles<Width>(e, run, scratch, q);
+    tuningAngles(e, run, scratch, q);
     filterCoefficients<Width>(e, run, scratch, q);
     q.next = 0;
     q.end = run;
@@ -240,73 +236,120 @@ template <int Width> KV_ALWAYS_INLINE void fillQueue(FilterEngine& e, int frames
     sweepKey(e, q.key);
 }
 
-// Lanes 0 and 1 of v, and lanes 2 and 3.
-KV_ALWAYS_INLINE Vec2 lowerHalf(Vec4 v)
+// Pass 2 holds the four recursions (left low-pass, right low-pass, left high-pass, right
+// high-pass) side by side: in one Vec4 where the CPU has four-lane registers, in two Vec2
+// (low-pass, high-pass) where it has two. Both forms compute every lane alike.
+struct SplitQuad
 {
-    return Vec2{v[0], v[1]};
+    Vec2 lowPass;
+    Vec2 highPass;
+};
+
+KV_ALWAYS_INLINE SplitQuad operator+(const SplitQuad& a, const SplitQuad& b)
+{
+    return {a.lowPass + b.lowPass, a.highPass + b.highPass};
 }
 
-KV_ALWAYS_INLINE Vec2 upperHalf(Vec4 v)
+KV_ALWAYS_INLINE SplitQuad operator-(const SplitQuad& a, const SplitQuad& b)
 {
-    return Vec2{v[2], v[3]};
+    return {a.lowPass - b.lowPass, a.highPass - b.highPass};
 }
+
+KV_ALWAYS_INLINE SplitQuad operator*(const SplitQuad& a, const SplitQuad& b)
+{
+    return {a.lowPass * b.lowPass, a.highPass * b.highPass};
+}
+
+template <typename Quad> struct QuadOps;
+
+template <> struct QuadOps<Vec4>
+{
+    static Vec4 load(const double* p) { return vectormath::load<Vec4>(p); }
+    static Vec4 of(const Vec2& lowPass, const Vec2& highPass) { return join(lowPass, highPass); }
+    static Vec2 lowPass(const Vec4& q) { return pair<0>(q); }
+    static Vec2 highPass(const Vec4& q) { return pair<1>(q); }
+};
+
+template <> struct QuadOps<SplitQuad>
+{
+    static SplitQuad load(const double* p)
+    {
+        return {vectormath::load<Vec2>(p), vectormath::load<Vec2>(p + 2)};
+    }
+    static SplitQuad of(const Vec2& lowPass, const Vec2& highPass) { return {lowPass, highPass}; }
+    static Vec2 lowPass(const SplitQuad& q) { return q.lowPass; }
+    static Vec2 highPass(const SplitQuad& q) { return q.highPass; }
+};
 
 // The four recursions of the filters as they stand in the engine's channel records.
-struct Recursions
+template <typename Quad> struct Recursions
 {
-    Vec4 x1; // the inputs (the low-pass lanes carry them without using them)
-    Vec4 x2;
-    Vec4 y1;
-    Vec4 y2;
+    using Ops = QuadOps<Quad>;
+    Quad x1; // the inputs (the low-pass lanes carry them without using them)
+    Quad x2;
+    Quad y1;
+    Quad y2;
 
     explicit Recursions(const FilterEngine& e)
     {
         const ChannelState& l = e.channels[0];
         const ChannelState& r = e.channels[1];
-        x1 = Vec4{l.highPassX1, r.highPassX1, l.highPassX1, r.highPassX1};
-        x2 = Vec4{l.highPassX2, r.highPassX2, l.highPassX2, r.highPassX2};
-        y1 = Vec4{l.lowPassY1, r.lowPassY1, l.highPassY1, r.highPassY1};
-        y2 = Vec4{l.lowPassY2, r.lowPassY2, l.highPassY2, r.highPassY2};
+        const Vec2 hx1 = {l.highPassX1, r.highPassX1};
+        const Vec2 hx2 = {l.highPassX2, r.highPassX2};
+        x1 = Ops::of(hx1, hx1);
+        x2 = Ops::of(hx2, hx2);
+        y1 = Ops::of(Vec2{l.lowPassY1, r.lowPassY1}, Vec2{l.highPassY1, r.highPassY1});
+        y2 = Ops::of(Vec2{l.lowPassY2, r.lowPassY2}, Vec2{l.highPassY2, r.highPassY2});
     }
 
     void storeTo(FilterEngine& e) const
     {
+        const Vec2 hx1 = Ops::highPass(x1);
+        const Vec2 hx2 = Ops::highPass(x2);
+        const Vec2 ly1 = Ops::lowPass(y1);
+        const Vec2 ly2 = Ops::lowPass(y2);
+        const Vec2 hy1 = Ops::highPass(y1);
+        const Vec2 hy2 = Ops::highPass(y2);
         for (int c = 0; c < 2; ++c)
         {
             ChannelState& s = e.channels[c];
-            s.highPassX1 = x1[2 + c];
-            s.highPassX2 = x2[2 + c];
-            s.lowPassY1 = y1[c];
-            s.lowPassY2 = y2[c];
-            s.highPassY1 = y1[2 + c];
-            s.highPassY2 = y2[2 + c];
+            s.highPassX1 = hx1[c];
+            s.highPassX2 = hx2[c];
+            s.lowPassY1 = ly1[c];
+            s.lowPassY2 = ly2[c];
+            s.highPassY1 = hy1[c];
+            s.highPassY2 = hy2[c];
         }
     }
 
     // A non-finite output would stay in the memories for good: the channel's sample is lost
     // anyway, its next finite one starts from silence. The other channel runs on.
-    void clearNonFinite(Vec4 y)
+    void clearNonFinite(const Quad& y)
     {
-        for (int c = 0; c < 2; ++c)
+        const Vec2 sum = Ops::lowPass(y) + Ops::highPass(y);
+        const Vec2 keep = {std::isfinite(sum[0]) ? 1.0 : 0.0, std::isfinite(sum[1]) ? 1.0 : 0.0};
+        if (keep[0] != 0.0 && keep[1] != 0.0)
+            return;
+        for (Quad* memory : {&x1, &x2, &y1, &y2})
         {
-            if (std::isfinite(y[c] + y[2 + c]))
-                continue;
-            for (Vec4* memory : {&x1, &x2, &y1, &y2})
-            {
-                (*memory)[c] = 0.0;
-                (*memory)[2 + c] = 0.0;
-            }
+            Vec2 lowPass = Ops::lowPass(*memory);
+            Vec2 highPass = Ops::highPass(*memory);
+            for (int c = 0; c < 2; ++c)
+                if (keep[c] == 0.0)
+                    lowPass[c] = highPass[c] = 0.0;
+            *memory = Ops::of(lowPass, highPass);
         }
     }
 };
 
 // Pass 2 for `frames` frames from the queue's next row: the per-sample loop.
-template <typename Sample>
+template <typename Quad, typename Sample>
 KV_ALWAYS_INLINE void filterFrames(FilterEngine& e, const Sample* in0, const Sample* in1,
                                    Sample* out0, Sample* out1, int frames)
 {
+    using Ops = QuadOps<Quad>;
     CoefficientQueue& q = e.coefficientQueue;
-    Recursions f(e);
+    Recursions<Quad> f(e);
     Vec2 gainAndMix = {e.smoothedGain, e.smoothedMix};
     const Vec2 gainAndMixTarget = {e.gainTarget, e.mixTarget};
     double lowPassWeight = e.lowPassWeight;
@@ -339,20 +382,21 @@ KV_ALWAYS_INLINE void filterFrames(FilterEngine& e, const Sample* in0, const Sam
         }
 
         // The terms ordered so that only the last step waits for the previous output.
-        const Vec4 x = {u[0], u[1], u[0], u[1]};
-        const Vec4 y = (load(q.b0[row]) * x + load(q.b1[row]) * f.x1 + load(q.b2[row]) * f.x2 -
-                        load(q.a2[row]) * f.y2) -
-                       load(q.a1[row]) * f.y1;
+        const Quad x = Ops::of(u, u);
+        const Quad y = (Ops::load(q.b0[row]) * x + Ops::load(q.b1[row]) * f.x1 +
+                        Ops::load(q.b2[row]) * f.x2 - Ops::load(q.a2[row]) * f.y2) -
+                       Ops::load(q.a1[row]) * f.y1;
         f.x2 = f.x1;
         f.x1 = x;
         f.y2 = f.y1;
         f.y1 = y;
-        const Vec4 check = y - y; // 0 where finite, NaN where not
-        if (__builtin_expect(
-                check[0] != 0.0 || check[1] != 0.0 || check[2] != 0.0 || check[3] != 0.0, 0))
+        const Vec2 lowPass = Ops::lowPass(y);
+        const Vec2 highPass = Ops::highPass(y);
+        const Vec2 check = (lowPass - lowPass) + (highPass - highPass); // NaN where not finite
+        if (__builtin_expect(check[0] + check[1] != 0.0, 0))
             f.clearNonFinite(y);
 
-        const Vec2 wet = highPassWeight * upperHalf(y) + lowPassWeight * lowerHalf(y);
+        const Vec2 wet = highPassWeight * highPass + lowPassWeight * lowPass;
         const Vec2 out = gain * (wet * mix + dry * u);
         out0[j] = static_cast<Sample>(out[0]);
         out1[j] = static_cast<Sample>(out[1]);
@@ -373,7 +417,8 @@ KV_ALWAYS_INLINE void filterFrames(FilterEngine& e, const Sample* in0, const Sam
     e.crossfadeActive = crossfading;
 }
 
-template <int Width, typename Sample>
+// Width: doubles in pass 1's vectors; Quad: pass 2's form of four lanes.
+template <int Width, typename Quad, typename Sample>
 KV_ALWAYS_INLINE void processFrames(FilterEngine& e, Sample* const* inputs, Sample* const* outputs,
                                     int32_t numSamples)
 {
@@ -384,8 +429,8 @@ KV_ALWAYS_INLINE void processFrames(FilterEngine& e, Sample* const* inputs, Samp
             fillQueue<Width>(e, wanted);
         const CoefficientQueue& q = e.coefficientQueue;
         const int frames = std::min(wanted, q.end - q.next);
-        filterFrames(e, inputs[0] + done, inputs[1] + done, outputs[0] + done, outputs[1] + done,
-                     frames);
+        filterFrames<Quad>(e, inputs[0] + done, inputs[1] + done, outputs[0] + done,
+                           outputs[1] + done, frames);
         done += frames;
     }
 }
