@@ -327,18 +327,17 @@ template <typename Quad> struct Recursions
     void clearNonFinite(const Quad& y)
     {
         const Vec2 sum = Ops::lowPass(y) + Ops::highPass(y);
-        const Vec2 keep = {std::isfinite(sum[0]) ? 1.0 : 0.0, std::isfinite(sum[1]) ? 1.0 : 0.0};
-        if (keep[0] != 0.0 && keep[1] != 0.0)
-            return;
-        for (Quad* memory : {&x1, &x2, &y1, &y2})
-        {
-            Vec2 lowPass = Ops::lowPass(*memory);
-            Vec2 highPass = Ops::highPass(*memory);
-            for (int c = 0; c < 2; ++c)
-                if (keep[c] == 0.0)
-                    lowPass[c] = highPass[c] = 0.0;
-            *memory = Ops::of(lowPass, highPass);
-        }
+        const auto finite = (sum - sum) == 0.0; // per channel: NaN - NaN and inf - inf are NaN
+        x1 = cleared(x1, finite);
+        x2 = cleared(x2, finite);
+        y1 = cleared(y1, finite);
+        y2 = cleared(y2, finite);
+    }
+
+    template <typename Mask> static Quad cleared(const Quad& memory, const Mask& keep)
+    {
+        const Vec2 zero = {0.0, 0.0};
+        return Ops::of(keep ? Ops::lowPass(memory) : zero, keep ? Ops::highPass(memory) : zero);
     }
 };
 
