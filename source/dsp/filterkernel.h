@@ -72,7 +72,6 @@ struct Run
 {
     alignas(64) double left[kCapacity]; // raw swept frequencies, Hz
     alignas(64) double right[kCapacity];
-    alignas(64) double angles[2 * kCapacity]; // tuning angles w, left and right side by side
 };
 
 template <int Width> using Vec = typename vectormath::VecOf<Width>::Type;
@@ -137,25 +136,60 @@ KV_ALWAYS_INLINE void sweptFrequencies(const FilterEngine& e, int frames, Run& r
 }
 
 // The 15 Hz smoothers of both channels, side by side, frame by frame: they turn the swept
-// frequencies into tuning angles, and the queue keeps their state before every frame.
-KV_ALWAYS_INLINE void tuningAngles(const FilterEngine& e, int frames, Run& run, CoefficientQueue& q)
+// frequencies into tuning angles, and the queue keeps their state before every frame. Their
+// chain of one multiply-add per frame runs interleaved with the coefficients' arithmetic.
+struct SweepSmoothers
 {
-    Vec2 smoothed = {e.channels[0].sweepSmoothed, e.channels[1].sweepSmoothed};
-    Vec2 previous = {e.channels[0].sweepInput, e.channels[1].sweepInput};
-    const Vec2 limit = {e.maxTuningAngle, e.maxTuningAngle};
-    store(q.sweepInput[0], previous);
-    store(q.sweepSmoothed[0], smoothed);
-    for (int j = 0; j < frames; ++j)
+    SweepSmoothers(const FilterEngine& e, CoefficientQueue& q)
+        : smoothed{e.channels[0].sweepSmoothed, e.channels[1].sweepSmoothed},
+          previous{e.channels[0].sweepInput, e.channels[1].sweepInput}, limit{e.maxTuningAngle,
+                                                                              e.maxTuningAngle},
+          pole(e.sweepSmoothPole), input(e.sweepSmoothInput), hzToRad(e.hzToRad), queue(q)
+    {
+        store(q.sweepInput[0], previous);
+        store(q.sweepSmoothed[0], smoothed);
+    }
+
+    // Frame j's tuning angles w, left and right.
+    Vec2 step(const Run& run, int j)
     {
         const Vec2 f = {run.left[j], run.right[j]};
-        smoothed = e.sweepSmoothPole * smoothed + e.sweepSmoothInput * (previous + f);
+        smoothed = pole * smoothed + input * (previous + f);
         previous = f;
-        const Vec2 w = smoothed * e.hzToRad;
-        store(run.angles + 2 * j, limit < w ? limit : w); // std::min(w, maxTuningAngle)
-        store(q.sweepInput[j + 1], previous);
-        store(q.sweepSmoothed[j + 1], smoothed);
+        store(queue.sweepInput[j + 1], previous);
+        store(queue.sweepSmoothed[j + 1], smoothed);
+        const Vec2 w = smoothed * hzToRad;
+        return limit < w ? limit : w; // std::min(w, maxTuningAngle)
     }
-}
+
+    // The angles of frames j to j + Width / 2 - 1, side by side.
+    template <int Width> Vec<Width> angles(const Run& run, int j)
+    {
+        const Vec2 first = step(run, j);
+        if constexpr (Width == 2)
+            return first;
+        else
+        {
+            const Vec4 two = join(first, step(run, j + 1));
+            if constexpr (Width == 4)
+                return two;
+            else
+            {
+                const Vec2 third = step(run, j + 2);
+                const Vec4 four = join(third, step(run, j + 3));
+                return __builtin_shufflevector(two, four, 0, 1, 2, 3, 4, 5, 6, 7);
+            }
+        }
+    }
+
+    Vec2 smoothed; // Hz
+    Vec2 previous; // Hz, the raw swept frequencies of the frame before
+    const Vec2 limit;
+    const double pole;
+    const double input;
+    const double hzToRad;
+    CoefficientQueue& queue;
+};
 
 // Both filters' coefficients for every tuning angle w, into the queue's rows; see resonator.h
 // for the filters.
@@ -165,9 +199,10 @@ KV_ALWAYS_INLINE void filterCoefficients(const FilterEngine& e, int frames, cons
 {
     using V = Vec<Width>;
     const double gainSum = e.protoA1 + 1.0 + e.protoA2;
+    SweepSmoothers smoothers(e, q);
     for (int j = 0; j < frames; j += Width / 2)
     {
-        const V w = load<V>(run.angles + 2 * j);
+        const V w = smoothers.angles<Width>(run, j);
         V sinHalf;
         V cosHalf;
         vectormath::sinCos<V>(0.5 * w, sinHalf, cosHalf);
@@ -227,7 +262,6 @@ template <int Width> KV_ALWAYS_INLINE void fillQueue(FilterEngine& e, int frames
     CoefficientQueue& q = e.coefficientQueue;
     Run scratch;
     sweptFrequencies<Width>(e, run, scratch);
-    tuningAngles(e, run, scratch, q);
     filterCoefficients<Width>(e, run, scratch, q);
     q.next = 0;
     q.end = run;
