@@ -206,9 +206,7 @@ KV_ALWAYS_INLINE void filterCoefficients(const FilterEngine& e, int frames, cons
         V sinHalf;
         V cosHalf;
         vectormath::sinCos<V>(0.5 * w, sinHalf, cosHalf);
-        V s;
-        V unused;
-        vectormath::sinCos<V>(e.inverseQ * w, s, unused);
+        const V s = vectormath::sin<V>(e.inverseQ * w);
 
         // High-pass. alpha = cos((w + h) / 2) / cos((h - w) / 2) with h = hzToRad, each cosine
         // expanded by the angle-sum formula around the constant half angle h / 2: alpha = n / d.

@@ -96,6 +96,42 @@ template <typename V> KV_ALWAYS_INLINE void sinCos(const V& x, V& sinX, V& cosX)
     cosX = flipSign(odd ? sinT : cosT, ((quadrant + 1) & 2) << 62);
 }
 
+// The sine alone, for the same range and accuracy: x = k pi + t with |t| <= pi/2, so one
+// longer series replaces the two of sinCos and its choice between them.
+template <typename V> KV_ALWAYS_INLINE V sin(const V& x)
+{
+    using Mask = MaskOf<V>;
+    constexpr double kOneOverPi = 0x1.45f306dc9c883p-2;
+    constexpr double kRoundingShift = 0x1.8p52;
+    const V shifted = x * kOneOverPi + kRoundingShift;
+    const V k = shifted - kRoundingShift;
+    const Mask half = reinterpret_cast<Mask>(shifted);
+
+    // pi in three parts, twice those of sinCos: k times the first two stays exact.
+    constexpr double kPi1 = 0x1.921fb544p1;
+    constexpr double kPi2 = 0x1.0b4611a6p-33;
+    constexpr double kPi3 = 0x1.3198a2e037073p-68;
+    const V t = ((x - k * kPi1) - k * kPi2) - k * kPi3;
+
+    // Taylor series to t^21: on |t| <= pi/2 the rest is below 2e-18.
+    const V z = t * t;
+    const V sinT =
+        t +
+        t * z *
+            (-1.0 / 6.0 +
+             z * (1.0 / 120.0 +
+                  z * (-1.0 / 5040.0 +
+                       z * (1.0 / 362880.0 +
+                            z * (-1.0 / 39916800.0 +
+                                 z * (1.0 / 6227020800.0 +
+                                      z * (-1.0 / 1307674368000.0 +
+                                           z * (1.0 / 355687428096000.0 +
+                                                z * (-1.0 / 121645100408832000.0 +
+                                                     z * (1.0 / 51090942171709440000.0))))))))));
+    // sin(k pi + t) = (-1)^k sin t
+    return flipSign(sinT, (half & 1) << 63);
+}
+
 } // namespace vectormath
 } // namespace Vst
 } // namespace Steinberg

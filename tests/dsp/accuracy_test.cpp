@@ -210,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(Rates, RangeCornersAtRate,
                          testing::Combine(testing::ValuesIn(kAllPaths),
                                           testing::Values(44100.0, 48000.0, 96000.0, 192000.0)));
 
-TEST(VectorSinCos, AgreesWithTheLibraryToTheLastBits)
+TEST(VectorSineAndCosine, AgreeWithTheLibraryToTheLastBits)
 {
     using namespace Steinberg::Vst::vectormath;
     Noise random(3);
@@ -223,9 +223,11 @@ TEST(VectorSinCos, AgreesWithTheLibraryToTheLastBits)
             Vec4 s;
             Vec4 c;
             sinCos(x, s, c);
+            const Vec4 sineAlone = Steinberg::Vst::vectormath::sin(x);
             for (int lane = 0; lane < kLanes; ++lane)
                 largest = std::max({largest, std::fabs(s[lane] - std::sin(x[lane])),
-                                    std::fabs(c[lane] - std::cos(x[lane]))});
+                                    std::fabs(c[lane] - std::cos(x[lane])),
+                                    std::fabs(sineAlone[lane] - std::sin(x[lane]))});
         }
     EXPECT_LE(largest, 0x1p-52); // two units in the last place of values near 1
 }
