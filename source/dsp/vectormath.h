@@ -50,23 +50,28 @@ template <typename V> KV_ALWAYS_INLINE V flipSign(const V& x, const MaskOf<V>& s
     return reinterpret_cast<V>(reinterpret_cast<MaskOf<V>>(x) ^ signMask);
 }
 
+// x = k c + t for the multiple k of c nearest to x, c given by its inverse and in three parts
+// (Cody and Waite): the first two have 33 significant bits, so k times either is exact for
+// |k| < 2^20 and t keeps its accuracy despite the cancellation. Adding 1.5 * 2^52 rounds
+// x / c to k and leaves k's low bits in the low bits of the mantissa, which `integer` gets.
+template <typename V>
+KV_ALWAYS_INLINE V reduce(const V& x, double inverse, double part1, double part2, double part3,
+                          MaskOf<V>& integer)
+{
+    constexpr double kRoundingShift = 0x1.8p52;
+    const V shifted = x * inverse + kRoundingShift;
+    const V k = shifted - kRoundingShift;
+    integer = reinterpret_cast<MaskOf<V>>(shifted);
+    return ((x - k * part1) - k * part2) - k * part3;
+}
+
 template <typename V> KV_ALWAYS_INLINE void sinCos(const V& x, V& sinX, V& cosX)
 {
     using Mask = MaskOf<V>;
-    // x = k pi/2 + t with |t| <= pi/4. Adding 1.5 * 2^52 rounds x * 2/pi to the integer k and
-    // leaves k's low bits in the low bits of the mantissa.
-    constexpr double kTwoOverPi = 0x1.45f306dc9c883p-1;
-    constexpr double kRoundingShift = 0x1.8p52;
-    const V shifted = x * kTwoOverPi + kRoundingShift;
-    const V k = shifted - kRoundingShift;
-    const Mask quadrant = reinterpret_cast<Mask>(shifted);
-
-    // pi/2 in three parts (Cody and Waite); the first two have 33 significant bits, so k times
-    // either is exact for |k| < 2^20 and t keeps its accuracy despite the cancellation.
-    constexpr double kPiHalf1 = 0x1.921fb544p0;
-    constexpr double kPiHalf2 = 0x1.0b4611a6p-34;
-    constexpr double kPiHalf3 = 0x1.3198a2e037073p-69;
-    const V t = ((x - k * kPiHalf1) - k * kPiHalf2) - k * kPiHalf3;
+    // x = k pi/2 + t with |t| <= pi/4.
+    Mask quadrant;
+    const V t = reduce(x, 0x1.45f306dc9c883p-1, 0x1.921fb544p0, 0x1.0b4611a6p-34,
+                       0x1.3198a2e037073p-69, quadrant);
 
     // Taylor series to t^17 and t^18: on |t| <= pi/4 the rest is below 1e-19.
     const V z = t * t;
@@ -100,18 +105,10 @@ template <typename V> KV_ALWAYS_INLINE void sinCos(const V& x, V& sinX, V& cosX)
 // longer series replaces the two of sinCos and its choice between them.
 template <typename V> KV_ALWAYS_INLINE V sin(const V& x)
 {
-    using Mask = MaskOf<V>;
-    constexpr double kOneOverPi = 0x1.45f306dc9c883p-2;
-    constexpr double kRoundingShift = 0x1.8p52;
-    const V shifted = x * kOneOverPi + kRoundingShift;
-    const V k = shifted - kRoundingShift;
-    const Mask half = reinterpret_cast<Mask>(shifted);
-
-    // pi in three parts, twice those of sinCos: k times the first two stays exact.
-    constexpr double kPi1 = 0x1.921fb544p1;
-    constexpr double kPi2 = 0x1.0b4611a6p-33;
-    constexpr double kPi3 = 0x1.3198a2e037073p-68;
-    const V t = ((x - k * kPi1) - k * kPi2) - k * kPi3;
+    // x = k pi + t with |t| <= pi/2; pi in parts twice those of sinCos.
+    MaskOf<V> half;
+    const V t = reduce(x, 0x1.45f306dc9c883p-2, 0x1.921fb544p1, 0x1.0b4611a6p-33,
+                       0x1.3198a2e037073p-68, half);
 
     // Taylor series to t^21: on |t| <= pi/2 the rest is below 2e-18.
     const V z = t * t;
