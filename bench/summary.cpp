@@ -112,13 +112,14 @@ void SummaryReporter::printSummary() const
     }
 
     const auto realTime = [&](double ns) { return ns > 0 ? 1e9 / ns / sampleRate : 0.0; };
-    std::printf("\nAs a host sees it (process() of the loaded bundle), times real time at "
-                "%.0f Hz:\n\n"
-                "| block | process() | × real time | speed-up over the reference | 7 parameters "
-                "automated | cost against none | MDA RezFilter | process() / RezFilter | "
-                "ZynAddSubFX DynamicFilter | process() / DynamicFilter |\n"
-                "|---|---|---|---|---|---|---|---|---|---|\n",
-                sampleRate);
+    std::printf(
+        "\nAs a host sees it (process() of the loaded bundle), times real time at "
+        "%.0f Hz:\n\n"
+        "| block | process() | × real time | speed-up over the reference | automated, × real "
+        "time | automated, cost against none | MDA RezFilter, × real time | process() / "
+        "RezFilter | ZynAddSubFX DynamicFilter, × real time | process() / DynamicFilter |\n"
+        "|---|---|---|---|---|---|---|---|---|---|\n",
+        sampleRate);
     for (const auto& [blockSize, unused] : best)
     {
         const double process = nsPerFrame(blockSize, Runner::process);
