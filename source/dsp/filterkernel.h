@@ -96,17 +96,16 @@ KV_ALWAYS_INLINE void storeRows(double (*rows)[4], const Vec<Width>& lo, const V
     {
         store(rows[0], lo);
         store(rows[0] + 2, hi);
-        return;
     }
     else
     {
         store(rows[0], join(pair<0>(lo), pair<0>(hi)));
         store(rows[1], join(pair<1>(lo), pair<1>(hi)));
-    }
-    if constexpr (Width == 8)
-    {
-        store(rows[2], join(pair<2>(lo), pair<2>(hi)));
-        store(rows[3], join(pair<3>(lo), pair<3>(hi)));
+        if constexpr (Width == 8)
+        {
+            store(rows[2], join(pair<2>(lo), pair<2>(hi)));
+            store(rows[3], join(pair<3>(lo), pair<3>(hi)));
+        }
     }
 }
 
