@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace Steinberg
 {
@@ -87,10 +88,23 @@ KV_ALWAYS_INLINE Vec4 join(const Vec2& low, const Vec2& high)
     return __builtin_shufflevector(low, high, 0, 1, 2, 3);
 }
 
+// Two vectors of n lanes as one of 2n: a's lanes first.
+template <typename V, size_t... Lane>
+KV_ALWAYS_INLINE auto concatenate(const V& a, const V& b, std::index_sequence<Lane...>)
+{
+    return __builtin_shufflevector(a, b, Lane...);
+}
+
+template <typename V> KV_ALWAYS_INLINE auto concatenate(const V& a, const V& b)
+{
+    return concatenate(a, b, std::make_index_sequence<2 * sizeof(V) / sizeof(double)>{});
+}
+
 // From lo (left and right low-pass values of Width/2 frames side by side) and hi (the same for
 // the high-pass), the queue rows of those frames: (lo left, lo right, hi left, hi right) each.
-template <int Width>
-KV_ALWAYS_INLINE void storeRows(double (*rows)[4], const Vec<Width>& lo, const Vec<Width>& hi)
+template <int Width, size_t... Frame>
+KV_ALWAYS_INLINE void storeRows(double (*rows)[4], const Vec<Width>& lo, const Vec<Width>& hi,
+                                std::index_sequence<Frame...>)
 {
     if constexpr (Width == 2)
     {
@@ -98,15 +112,13 @@ KV_ALWAYS_INLINE void storeRows(double (*rows)[4], const Vec<Width>& lo, const V
         store(rows[0] + 2, hi);
     }
     else
-    {
-        store(rows[0], join(pair<0>(lo), pair<0>(hi)));
-        store(rows[1], join(pair<1>(lo), pair<1>(hi)));
-        if constexpr (Width == 8)
-        {
-            store(rows[2], join(pair<2>(lo), pair<2>(hi)));
-            store(rows[3], join(pair<3>(lo), pair<3>(hi)));
-        }
-    }
+        (store(rows[Frame], join(pair<Frame>(lo), pair<Frame>(hi))), ...);
+}
+
+template <int Width>
+KV_ALWAYS_INLINE void storeRows(double (*rows)[4], const Vec<Width>& lo, const Vec<Width>& hi)
+{
+    storeRows<Width>(rows, lo, hi, std::make_index_sequence<Width / 2>{});
 }
 
 // Raw swept frequencies f = (sin(q) * sweepDepth + 1) * centerFrequency of both channels, with
@@ -164,20 +176,12 @@ struct SweepSmoothers
     // The angles of frames j to j + Width / 2 - 1, side by side.
     template <int Width> Vec<Width> angles(const Run& run, int j)
     {
-        const Vec2 first = step(run, j);
         if constexpr (Width == 2)
-            return first;
+            return step(run, j);
         else
         {
-            const Vec4 two = join(first, step(run, j + 1));
-            if constexpr (Width == 4)
-                return two;
-            else
-            {
-                const Vec2 third = step(run, j + 2);
-                const Vec4 four = join(third, step(run, j + 3));
-                return __builtin_shufflevector(two, four, 0, 1, 2, 3, 4, 5, 6, 7);
-            }
+            const Vec<Width / 2> first = angles<Width / 2>(run, j);
+            return concatenate(first, angles<Width / 2>(run, j + Width / 4));
         }
     }
 
