@@ -1,6 +1,7 @@
 #include "summary.h"
 
 #include <cstdio>
+#include <unistd.h>
 
 namespace kvbench
 {
@@ -45,6 +46,11 @@ Runner pathRunner(Steinberg::Vst::KernelPath path)
         return Runner::avx512;
     }
     return Runner::baseline;
+}
+
+SummaryReporter::SummaryReporter(double sampleRate)
+    : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular), sampleRate(sampleRate)
+{
 }
 
 void SummaryReporter::add(const std::string& name, Runner runner, int blockSize)

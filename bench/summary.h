@@ -35,7 +35,8 @@ Runner pathRunner(Steinberg::Vst::KernelPath path);
 class SummaryReporter : public benchmark::ConsoleReporter
 {
   public:
-    explicit SummaryReporter(double sampleRate) : sampleRate(sampleRate) {}
+    // Colours only on a terminal: a file or a pipe gets plain text.
+    explicit SummaryReporter(double sampleRate);
 
     void add(const std::string& name, Runner runner, int blockSize);
     void ReportRuns(const std::vector<Run>& runs) override;

@@ -376,20 +376,46 @@ template <typename Quad> struct Recursions
     }
 };
 
-// Pass 2 for `frames` frames from the queue's next row: the per-sample loop.
-template <typename Quad, typename Sample>
-KV_ALWAYS_INLINE void filterFrames(FilterEngine& e, const Sample* in0, const Sample* in1,
-                                   Sample* out0, Sample* out1, int frames)
+// Pass 2's running values, taken from the engine and written back to it after a run.
+template <typename Quad> struct FrameState
+{
+    explicit FrameState(const FilterEngine& e)
+        : filters(e), gainAndMix{e.smoothedGain, e.smoothedMix}, lowPassWeight(e.lowPassWeight),
+          highPassWeight(e.highPassWeight), crossfading(e.crossfadeActive)
+    {
+    }
+
+    void storeTo(FilterEngine& e) const
+    {
+        filters.storeTo(e);
+        e.smoothedGain = gainAndMix[0];
+        e.smoothedMix = gainAndMix[1];
+        e.lowPassWeight = lowPassWeight;
+        e.highPassWeight = highPassWeight;
+        e.crossfadeActive = crossfading;
+    }
+
+    Recursions<Quad> filters;
+    Vec2 gainAndMix;
+    double lowPassWeight;
+    double highPassWeight;
+    bool crossfading;
+};
+
+// The per-sample loop over `frames` frames from the queue's next row. Guarded, it clears a
+// channel's memories at a non-finite output as it happens; unguarded, it only answers whether
+// every output was finite. Both compute every frame alike.
+template <typename Quad, bool Guarded, typename Sample>
+KV_ALWAYS_INLINE bool runFrames(const FilterEngine& e, FrameState<Quad>& s, const Sample* in0,
+                                const Sample* in1, Sample* out0, Sample* out1, int frames)
 {
     using Ops = QuadOps<Quad>;
-    CoefficientQueue& q = e.coefficientQueue;
-    Recursions<Quad> f(e);
-    Vec2 gainAndMix = {e.smoothedGain, e.smoothedMix};
+    const CoefficientQueue& q = e.coefficientQueue;
+    Recursions<Quad>& f = s.filters;
     const Vec2 gainAndMixTarget = {e.gainTarget, e.mixTarget};
-    double lowPassWeight = e.lowPassWeight;
-    double highPassWeight = e.highPassWeight;
-    bool crossfading = e.crossfadeActive;
     const double step = e.crossfadeToHighPass ? -e.crossfadeStep : e.crossfadeStep;
+    const Vec2 zero = {0.0, 0.0};
+    Quad nonFinite = Ops::of(zero, zero); // stays 0 while every output is finite
 
     const int first = q.next;
     for (int j = 0; j < frames; ++j)
@@ -398,20 +424,20 @@ KV_ALWAYS_INLINE void filterFrames(FilterEngine& e, const Sample* in0, const Sam
         // Both inputs are read before either output is written: in-place buffers work.
         const Vec2 u = {static_cast<double>(in0[j]) + 1e-18, static_cast<double>(in1[j]) + 1e-18};
 
-        gainAndMix = e.smoothPole * gainAndMix + e.smoothInput * gainAndMixTarget;
-        const double gain = gainAndMix[0];
-        const double mix = gainAndMix[1];
+        s.gainAndMix = e.smoothPole * s.gainAndMix + e.smoothInput * gainAndMixTarget;
+        const double gain = s.gainAndMix[0];
+        const double mix = s.gainAndMix[1];
         const double dry = 1.0 - mix;
 
-        if (crossfading)
+        if (s.crossfading)
         {
-            lowPassWeight += step;
-            highPassWeight = std::fabs(1.0 - lowPassWeight);
+            s.lowPassWeight += step;
+            s.highPassWeight = std::fabs(1.0 - s.lowPassWeight);
             // highPassWeight keeps its overshoot: the low-pass weight alone snaps to its end.
-            if (lowPassWeight < 0.0 || lowPassWeight > 1.0)
+            if (s.lowPassWeight < 0.0 || s.lowPassWeight > 1.0)
             {
-                lowPassWeight = std::trunc(lowPassWeight + 0.5);
-                crossfading = false;
+                s.lowPassWeight = std::trunc(s.lowPassWeight + 0.5);
+                s.crossfading = false;
             }
         }
 
@@ -426,29 +452,55 @@ KV_ALWAYS_INLINE void filterFrames(FilterEngine& e, const Sample* in0, const Sam
         f.y1 = y;
         const Vec2 lowPass = Ops::lowPass(y);
         const Vec2 highPass = Ops::highPass(y);
-        const Vec2 check = (lowPass - lowPass) + (highPass - highPass); // NaN where not finite
-        if (__builtin_expect(check[0] + check[1] != 0.0, 0))
-            f.clearNonFinite(y);
+        if constexpr (Guarded)
+        {
+            const Vec2 check = (lowPass - lowPass) + (highPass - highPass); // NaN where not finite
+            if (check[0] + check[1] != 0.0)
+                f.clearNonFinite(y);
+        }
+        else
+            nonFinite = nonFinite + (y - y);
 
-        const Vec2 wet = highPassWeight * highPass + lowPassWeight * lowPass;
+        const Vec2 wet = s.highPassWeight * highPass + s.lowPassWeight * lowPass;
         const Vec2 out = gain * (wet * mix + dry * u);
         out0[j] = static_cast<Sample>(out[0]);
         out1[j] = static_cast<Sample>(out[1]);
     }
+    const Vec2 check = Ops::lowPass(nonFinite) + Ops::highPass(nonFinite);
+    return check[0] + check[1] == 0.0;
+}
 
-    f.storeTo(e);
-    q.next = first + frames;
+// Pass 2 for `frames` frames (at most the queue's capacity). Non-finite outputs come only from
+// non-finite or absurd input, so the run goes without the guard first and, should any output
+// not be finite, again with it from the same start; in-place input is kept for that.
+template <typename Quad, typename Sample>
+KV_ALWAYS_INLINE void filterFrames(FilterEngine& e, const Sample* in0, const Sample* in1,
+                                   Sample* out0, Sample* out1, int frames)
+{
+    Sample kept[2][kCapacity];
+    if (out0 == in0 || out0 == in1 || out1 == in0 || out1 == in1)
+    {
+        std::memcpy(kept[0], in0, sizeof(Sample) * static_cast<size_t>(frames));
+        std::memcpy(kept[1], in1, sizeof(Sample) * static_cast<size_t>(frames));
+        in0 = kept[0];
+        in1 = kept[1];
+    }
+    FrameState<Quad> state(e);
+    if (!runFrames<Quad, false>(e, state, in0, in1, out0, out1, frames))
+    {
+        state = FrameState<Quad>(e);
+        runFrames<Quad, true>(e, state, in0, in1, out0, out1, frames);
+    }
+    state.storeTo(e);
+
+    CoefficientQueue& q = e.coefficientQueue;
+    q.next += frames;
     for (int c = 0; c < 2; ++c)
     {
         e.channels[c].sweepInput = q.sweepInput[q.next][c];
         e.channels[c].sweepSmoothed = q.sweepSmoothed[q.next][c];
     }
     e.lfoCounter += frames;
-    e.smoothedGain = gainAndMix[0];
-    e.smoothedMix = gainAndMix[1];
-    e.lowPassWeight = lowPassWeight;
-    e.highPassWeight = highPassWeight;
-    e.crossfadeActive = crossfading;
 }
 
 // Width: doubles in pass 1's vectors; Quad: pass 2's form of four lanes.
