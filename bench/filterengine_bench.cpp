@@ -1,177 +1,231 @@
-// Cost per stereo frame of the engine's kernels, beside the plain formulas (the reference
-// kernel of the tests) timed in the same run. LFO sweeping at 4 Hz, depth 50 %, 44.1 kHz.
+// Speed of kv Filter beside the plain formulas and two LV2 filters, all in one run on the same
+// noise at 44.1 kHz and the same block sizes:
 //
-//   build-dir/bench/kv_bench                       all cases, then a summary table
-//   build-dir/bench/kv_bench --benchmark_filter=engine/64   a selection
+//   reference   the plain formulas (the tests' reference kernel): ten sines and cosines a frame
+//   engine      the engine's kernel on the path this CPU runs; engine64 the same in 64-bit
+//   <path>      each compiled path of the kernel that this CPU can run
+//   process     the built bundle's process(), 32-bit, as a host calls it
+//   automated   the same with all seven continuous parameters changing every block
+//   RezFilter   MDA RezFilter (LV2), default settings, its LFO on
+//   DynamicFilter  ZynAddSubFX DynamicFilter (LV2), its LFO on
 //
-// The summary gives nanoseconds per frame, the real-time factor (seconds of 44.1 kHz audio
-// processed per second) and the speed-up over the reference kernel of the same case.
+// Our settings are the plug-in's defaults: LFO at 4 Hz, depth 50 %, low-pass.
+//
+//   build-dir/bench/kv_bench --benchmark_repetitions=3   all cases, then the summary tables
+//   build-dir/bench/kv_bench --benchmark_filter=/512$     a selection
+//
+// The summary keeps the best time of each case and gives nanoseconds per stereo frame, the
+// real-time factor (seconds of 44.1 kHz audio processed per second) and the ratios of cases
+// timed in this same run.
 
 #include "enginetestutil.h"
+#include "hostedplugin.h"
 #include "referencekernel.h"
+#include "summary.h"
+#ifdef KV_BENCH_LV2
+#include "lv2peer.h"
+#endif
+
+#include "parameterchanges.h"
+#include "plugids.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
+#include <memory>
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace
 {
 
 using namespace kvtest;
-using Steinberg::Vst::KernelPath;
+using namespace kvbench;
 
 constexpr double kSampleRate = 44100.0;
+constexpr int kBlockSizes[] = {1, 2, 3, 8, 32, 512, 4096};
+constexpr int kMaxBlockSize = 4096;
 
-enum class Kernel
+// The input: one second of noise, cut to whole blocks; blocks run through it in a circle.
+struct Signal
 {
-    reference,
-    engine,   // what the plug-in runs on this CPU
-    baseline, // the engine's path for any x86-64 CPU
-};
-
-const char* kernelName(Kernel kernel)
-{
-    switch (kernel)
+    explicit Signal(int blockSize)
+        : length(44100 / blockSize * blockSize), input(noise<float>(length)), output(length)
     {
-    case Kernel::reference:
-        return "reference";
-    case Kernel::engine:
-        return "engine";
-    case Kernel::baseline:
-        return "baseline";
     }
-    return "";
-}
-
-void processBlock(FilterEngine& e, Stereo<float>& in, Stereo<float>& out, size_t at, int n)
-{
-    e.processBlock32(in.at(at), out.at(at), 2, n);
-}
-
-void processBlock(FilterEngine& e, Stereo<double>& in, Stereo<double>& out, size_t at, int n)
-{
-    e.processBlock64(in.at(at), out.at(at), 2, n);
-}
-
-template <typename Sample>
-void runKernel(benchmark::State& state, Kernel kernel, int blockSize, bool highPass)
-{
-    ParamStore store;
-    store.rate = 4.0 / 6.0;
-    store.depth = 0.5;
-    store.highPass = highPass;
-    FilterEngine engine;
-    if (kernel == Kernel::baseline)
-        engine.kernelPath = KernelPath::baseline;
-    engine.resetEngine(store, kSampleRate, 5.0);
-
-    const size_t length = 44100 / blockSize * blockSize;
-    Stereo<Sample> input = noise<Sample>(length);
-    Stereo<Sample> output(length);
-    size_t at = 0;
-    for (auto _ : state)
+    void next(int blockSize)
     {
-        if (kernel == Kernel::reference)
-            referenceProcess(engine, input.at(at), output.at(at), blockSize);
-        else
-            processBlock(engine, input, output, at, blockSize);
-        benchmark::DoNotOptimize(output.left[at]);
-        at += blockSize;
+        at += static_cast<size_t>(blockSize);
         if (at == length)
             at = 0;
     }
+    size_t length;
+    Stereo<float> input;
+    Stereo<float> output;
+    size_t at = 0;
+};
+
+void count(benchmark::State& state, int blockSize)
+{
     const double frames = static_cast<double>(state.iterations()) * blockSize;
     state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
     state.counters["realtime_x"] =
         benchmark::Counter(frames / kSampleRate, benchmark::Counter::kIsRate);
 }
 
-struct Case
+FilterEngine defaultEngine(KernelPath path)
 {
-    int bits;
-    int blockSize;
-    bool highPass;
-    bool operator<(const Case& o) const
-    {
-        return std::tie(bits, blockSize, highPass) < std::tie(o.bits, o.blockSize, o.highPass);
-    }
-};
+    FilterEngine engine;
+    engine.kernelPath = path;
+    engine.resetEngine(ParamStore{}, kSampleRate, 5.0);
+    return engine;
+}
 
-// The console output as usual, and the best time per frame of every case kept for the summary.
-class SummaryReporter : public benchmark::ConsoleReporter
+void runReference(benchmark::State& state, int blockSize)
 {
-  public:
-    std::map<std::string, std::pair<Case, Kernel>> cases;
-    std::map<Case, std::map<Kernel, double>> nsPerFrame;
-
-    void ReportRuns(const std::vector<Run>& runs) override
+    FilterEngine engine = defaultEngine(FilterEngine{}.kernelPath);
+    Signal s(blockSize);
+    for (auto _ : state)
     {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-        {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred)
-                continue;
-            const auto found = cases.find(run.benchmark_name());
-            if (found == cases.end())
-                continue;
-            const double ns = 1e9 / run.counters.at("frames");
-            auto& slot = nsPerFrame[found->second.first];
-            const auto previous = slot.find(found->second.second);
-            if (previous == slot.end() || ns < previous->second)
-                slot[found->second.second] = ns;
-        }
+        referenceProcess(engine, s.input.at(s.at), s.output.at(s.at), blockSize);
+        benchmark::DoNotOptimize(s.output.left[s.at]);
+        s.next(blockSize);
     }
+    count(state, blockSize);
+}
 
-    void printSummary() const
+template <typename Sample> void runEngine(benchmark::State& state, int blockSize, KernelPath path)
+{
+    FilterEngine engine = defaultEngine(path);
+    Signal s(blockSize);
+    Stereo<Sample> input(s.length);
+    Stereo<Sample> output(s.length);
+    for (size_t i = 0; i < s.length; ++i)
     {
-        std::printf("\n| kernel | block | HP | reference ns/frame | engine ns/frame | speed-up | "
-                    "engine x real time | baseline ns/frame | baseline speed-up |\n"
-                    "|---|---|---|---|---|---|---|---|---|\n");
-        for (const auto& [c, times] : nsPerFrame)
-        {
-            const auto time = [&](Kernel k)
-            {
-                const auto found = times.find(k);
-                return found == times.end() ? 0.0 : found->second;
-            };
-            const double reference = time(Kernel::reference);
-            const double engine = time(Kernel::engine);
-            const double baseline = time(Kernel::baseline);
-            std::printf(
-                "| processBlock%d | %d | %s | %.1f | %.1f | %.2fx | %.0f | %.1f | %.2fx |\n",
-                c.bits, c.blockSize, c.highPass ? "on" : "off", reference, engine,
-                engine > 0 ? reference / engine : 0.0,
-                engine > 0 ? 1e9 / engine / kSampleRate : 0.0, baseline,
-                baseline > 0 ? reference / baseline : 0.0);
-        }
+        input.left[i] = s.input.left[i];
+        input.right[i] = s.input.right[i];
     }
-};
+    for (auto _ : state)
+    {
+        if constexpr (sizeof(Sample) == 4)
+            engine.processBlock32(input.at(s.at), output.at(s.at), 2, blockSize);
+        else
+            engine.processBlock64(input.at(s.at), output.at(s.at), 2, blockSize);
+        benchmark::DoNotOptimize(output.left[s.at]);
+        s.next(blockSize);
+    }
+    count(state, blockSize);
+}
+
+// Parameter changes as a host's automation sends them: one point for each of the seven
+// continuous parameters in every block, each value different from the block before. A short
+// cycle of them is made up front, so that the timed loop holds only what the plug-in does and
+// the host's records stay in the cache as a host's one reused record would.
+std::vector<std::unique_ptr<kvhost::ParameterChanges>> automation()
+{
+    std::vector<std::unique_ptr<kvhost::ParameterChanges>> cycle;
+    const Steinberg::Vst::ParamStore defaults;
+    const double values[] = {defaults.level, defaults.frequency, defaults.depth, defaults.degree,
+                             defaults.rate,  defaults.qFactor,   defaults.mix};
+    for (int b = 0; b < 4; ++b)
+    {
+        auto changes = std::make_unique<kvhost::ParameterChanges>(16);
+        const double wobble = 0.001 * (b < 2 ? b : 4 - b); // a small triangle
+        for (Steinberg::Vst::ParamID id = Steinberg::Vst::kLevelId; id <= Steinberg::Vst::kMixId;
+             ++id)
+            changes->add(id, values[id] - wobble);
+        cycle.push_back(std::move(changes));
+    }
+    return cycle;
+}
+
+void runProcess(benchmark::State& state, int blockSize, HostedPlugin* plugin, bool automated)
+{
+    Signal s(blockSize);
+    const auto cycle = automated ? automation() : decltype(automation()){};
+    size_t block = 0;
+    for (auto _ : state)
+    {
+        plugin->process(s.input.at(s.at), s.output.at(s.at), blockSize,
+                        automated ? cycle[block++ % cycle.size()].get() : nullptr);
+        benchmark::DoNotOptimize(s.output.left[s.at]);
+        s.next(blockSize);
+    }
+    count(state, blockSize);
+}
+
+#ifdef KV_BENCH_LV2
+void runPeer(benchmark::State& state, int blockSize, Lv2Peer* peer)
+{
+    Signal s(blockSize);
+    for (auto _ : state)
+    {
+        peer->run(s.input.left.data() + s.at, s.input.right.data() + s.at,
+                  s.output.left.data() + s.at, s.output.right.data() + s.at, blockSize);
+        benchmark::DoNotOptimize(s.output.left[s.at]);
+        s.next(blockSize);
+    }
+    count(state, blockSize);
+}
+
+std::unique_ptr<Lv2Peer> loadPeer(const char* uri)
+{
+    std::string error;
+    std::unique_ptr<Lv2Peer> peer = Lv2Peer::load(uri, kSampleRate, kMaxBlockSize, error);
+    if (!peer)
+        std::fprintf(stderr, "left out: %s\n", error.c_str());
+    return peer;
+}
+#endif
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    SummaryReporter reporter;
-    for (const int bits : {32, 64})
-        for (const int blockSize : {32, 64, 512})
-            for (const bool highPass : {false, true})
-                for (const Kernel kernel : {Kernel::reference, Kernel::engine, Kernel::baseline})
-                {
-                    const std::string name = std::string(kernelName(kernel)) + "/" +
-                                             std::to_string(blockSize) + "/f" +
-                                             std::to_string(bits) + (highPass ? "/hp" : "/lp");
-                    reporter.cases[name] = {Case{bits, blockSize, highPass}, kernel};
-                    if (bits == 32)
-                        benchmark::RegisterBenchmark(name.c_str(), runKernel<float>, kernel,
-                                                     blockSize, highPass);
-                    else
-                        benchmark::RegisterBenchmark(name.c_str(), runKernel<double>, kernel,
-                                                     blockSize, highPass);
-                }
+    SummaryReporter reporter(kSampleRate);
+    const auto add = [&](Runner runner, int blockSize, auto&& function, auto... args)
+    {
+        const std::string name = std::string(runnerName(runner)) + "/" + std::to_string(blockSize);
+        reporter.add(name, runner, blockSize);
+        benchmark::RegisterBenchmark(name.c_str(), function, blockSize, args...);
+    };
+
+    std::string error;
+    std::unique_ptr<HostedPlugin> plain = HostedPlugin::load(kSampleRate, kMaxBlockSize, error);
+    std::unique_ptr<HostedPlugin> automated =
+        plain ? HostedPlugin::load(kSampleRate, kMaxBlockSize, error) : nullptr;
+    if (!plain || !automated)
+        std::fprintf(stderr, "left out: the bundle's process(): %s\n", error.c_str());
+#ifdef KV_BENCH_LV2
+    std::unique_ptr<Lv2Peer> rezFilter = loadPeer("http://drobilla.net/plugins/mda/RezFilter");
+    std::unique_ptr<Lv2Peer> dynamicFilter =
+        loadPeer("http://zynaddsubfx.sourceforge.net/fx#DynamicFilter");
+    if (dynamicFilter && !dynamicFilter->setControl("lfodepth", 64.0f))
+        std::fprintf(stderr, "DynamicFilter has no control lfodepth\n");
+#else
+    std::fprintf(stderr, "left out: the LV2 peers (built without lilv)\n");
+#endif
+
+    for (const int blockSize : kBlockSizes)
+    {
+        add(Runner::reference, blockSize, runReference);
+        add(Runner::engine, blockSize, runEngine<float>, FilterEngine{}.kernelPath);
+        add(Runner::engine64, blockSize, runEngine<double>, FilterEngine{}.kernelPath);
+        for (const KernelPath path : kernelPaths())
+            add(pathRunner(path), blockSize, runEngine<float>, path);
+        if (plain && automated)
+        {
+            add(Runner::process, blockSize, runProcess, plain.get(), false);
+            add(Runner::automated, blockSize, runProcess, automated.get(), true);
+        }
+#ifdef KV_BENCH_LV2
+        if (rezFilter)
+            add(Runner::rezFilter, blockSize, runPeer, rezFilter.get());
+        if (dynamicFilter)
+            add(Runner::dynamicFilter, blockSize, runPeer, dynamicFilter.get());
+#endif
+    }
+
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -127,14 +127,16 @@ void PlugProcessor::publishStore()
     outgoing.publish();
 }
 
-void PlugProcessor::takeParameterChanges(IParameterChanges* changes)
+bool PlugProcessor::takeParameterChanges(IParameterChanges* changes)
 {
+    bool taken = false;
     const int32 count = changes->getParameterCount();
     for (int32 i = 0; i < count; ++i)
     {
         IParamValueQueue* queue = changes->getParameterData(i);
         if (!queue)
             continue;
+        taken = true;
 
         const ParamID id = queue->getParameterId();
         const int32 points = queue->getPointCount();
@@ -176,8 +178,8 @@ void PlugProcessor::takeParameterChanges(IParameterChanges* changes)
                 break;
             }
         }
-        updateCoefficients(false);
     }
+    return taken;
 }
 
 namespace
@@ -204,7 +206,10 @@ tresult PLUGIN_API PlugProcessor::process(ProcessData& data)
     bool storeChanged = takePendingState();
     if (data.inputParameterChanges && data.inputParameterChanges->getParameterCount() > 0)
     {
-        takeParameterChanges(data.inputParameterChanges);
+        // The derived values are a function of the store alone: one update after the last
+        // queue gives what an update after every queue would, for a fraction of the cost.
+        if (takeParameterChanges(data.inputParameterChanges))
+            updateCoefficients(false);
         storeChanged = true;
     }
     if (storeChanged)

@@ -54,7 +54,8 @@ class PlugProcessor : public AudioEffect
         uint64_t stateSerial = 0; // which setState it carries (0: none yet)
     };
 
-    void takeParameterChanges(IParameterChanges* changes);
+    // Takes the last point of every queue into the store; answers whether any queue was there.
+    bool takeParameterChanges(IParameterChanges* changes);
     bool takePendingState();
     void publishStore();
 

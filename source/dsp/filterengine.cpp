@@ -50,49 +50,85 @@ double inverseQFor(double qFactor)
     return 1.0 / (0.2 * std::exp2(5.643856189774724 * qFactor) + 0.1);
 }
 
-// The kernel entry points: the same source, compiled once for any x86-64 CPU and once with
-// AVX2 and FMA. Every function under them is inlined, so each keeps its own instruction set.
+// The kernel entry points: the same source, compiled once for any x86-64 CPU (SSE2: vectors of
+// two), once with AVX2 and FMA (vectors of four), and once with AVX-512 and pass 1 in vectors
+// of eight. Every function under them is inlined, so each keeps its own instruction set.
 template <typename Sample>
 void runBaseline(FilterEngine& engine, Sample* const* inputs, Sample* const* outputs,
                  int32_t numSamples)
 {
-    kernel::processFrames(engine, inputs, outputs, numSamples);
+    kernel::processFrames<2, kernel::SplitQuad>(engine, inputs, outputs, numSamples);
 }
 
 #if defined(__x86_64__)
-#define KV_AVX2_PATH 1
+#define KV_WIDE_PATHS 1
 template <typename Sample>
 __attribute__((target("avx2,fma"))) void runAvx2(FilterEngine& engine, Sample* const* inputs,
                                                  Sample* const* outputs, int32_t numSamples)
 {
-    kernel::processFrames(engine, inputs, outputs, numSamples);
+    kernel::processFrames<4, vectormath::Vec4>(engine, inputs, outputs, numSamples);
+}
+
+template <typename Sample>
+__attribute__((target("avx512f,avx512dq,avx512vl,avx2,fma"))) void
+runAvx512(FilterEngine& engine, Sample* const* inputs, Sample* const* outputs, int32_t numSamples)
+{
+    kernel::processFrames<8, vectormath::Vec4>(engine, inputs, outputs, numSamples);
 }
 #endif
 
 KernelPath fastestKernelPath()
 {
-#ifdef KV_AVX2_PATH
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
+    if (kernelPathRuns(KernelPath::avx512))
+        return KernelPath::avx512;
+    if (kernelPathRuns(KernelPath::avx2))
         return KernelPath::avx2;
-#endif
     return KernelPath::baseline;
 }
 
 template <typename Sample>
 void run(FilterEngine& engine, Sample* const* inputs, Sample* const* outputs, int32_t numSamples)
 {
-#ifdef KV_AVX2_PATH
-    if (engine.kernelPath == KernelPath::avx2)
+#ifdef KV_WIDE_PATHS
+    switch (engine.kernelPath)
     {
+    case KernelPath::avx512:
+        runAvx512(engine, inputs, outputs, numSamples);
+        return;
+    case KernelPath::avx2:
         runAvx2(engine, inputs, outputs, numSamples);
         return;
+    case KernelPath::baseline:
+        break;
     }
 #endif
     runBaseline(engine, inputs, outputs, numSamples);
 }
 
 } // namespace
+
+bool kernelPathRuns(KernelPath path)
+{
+    switch (path)
+    {
+    case KernelPath::baseline:
+        return true;
+#ifdef KV_WIDE_PATHS
+    case KernelPath::avx2:
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    case KernelPath::avx512:
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+               __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx2") &&
+               __builtin_cpu_supports("fma");
+#else
+    default:
+        return false;
+#endif
+    }
+    return false;
+}
 
 FilterEngine::FilterEngine() : kernelPath(fastestKernelPath())
 {
@@ -108,6 +144,7 @@ void FilterEngine::resetEngine(const ParamStore& store, double sampleRate, doubl
     smoothedMix = 0.0;
     lowPassWeight = 1.0;
     highPassWeight = 0.0;
+    coefficientQueue.next = coefficientQueue.end = 0;
 
     const double sampleTime = 1.0 / sampleRate;
     hzToRad = sampleTime * kTwoPi;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "paramstore.h"
+#include "dsp/coefficientqueue.h"
 
 #include <cstdint>
 
@@ -22,12 +23,17 @@ struct ChannelState
     double highPassY2 = 0.0;
 };
 
-// Which compiled form of the kernels runs: one for any x86-64 CPU, one for AVX2 and FMA.
+// Which compiled form of the kernels runs: one for any x86-64 CPU, one for AVX2 and FMA, one
+// for AVX-512 (F, DQ, VL).
 enum class KernelPath
 {
     baseline,
     avx2,
+    avx512,
 };
+
+// Whether this CPU can run the path.
+bool kernelPathRuns(KernelPath path);
 
 // The stereo modulated filter: a sine LFO sweeps each channel's resonant low-pass and high-pass
 // (the right channel's sweep ahead by phaseOffset), "HP" crossfades between them, and the result
@@ -92,6 +98,9 @@ class FilterEngine
     double highPassWeight;
     double smoothedGain;
     double smoothedMix;
+
+    // The swept filters' coefficients of the coming frames, computed ahead by the kernel.
+    CoefficientQueue coefficientQueue;
 
   private:
     void followLfoRate();

@@ -1,21 +1,27 @@
 #pragma once
 
-// The engine's kernel, in two passes over chunks of up to kChunk frames:
+// The engine's kernel, in two passes:
 //
-//   1. ahead, four frames at a time: the LFO, the swept frequencies (with the 15 Hz smoother,
-//      the one recursive step among them) and from them every frame's filter coefficients;
-//   2. frame by frame: smoothers, crossfade, both filters, mix and level.
+//   1. ahead, in wide vectors: the LFO, the swept frequencies (with the 15 Hz smoother, the one
+//      recursive step among them) and from them every frame's filter coefficients, into the
+//      engine's coefficient queue (coefficientqueue.h); what a block leaves over serves the next;
+//   2. frame by frame: smoothers, crossfade, the four recursions (both filters of both
+//      channels side by side in one vector), mix and level.
 //
 // Both passes compute the per-sample formulas of the engine; pass 1 only rearranges their
-// sines and cosines with trigonometric identities (noted where they are used), so the results
-// agree with the plain formulas up to rounding. Everything here is inlined into the kernel
-// entry points of filterengine.cpp, once per instruction set.
+// sines, cosines and quotients with identities (noted where they are used), so the results
+// agree with the plain formulas up to rounding. Every step is the same for a frame wherever
+// the blocks and the runs of pass 1 begin, so the output does not depend on the block sizes.
+// Everything here is inlined into the kernel entry points of filterengine.cpp, once per
+// instruction set; `Width` is the number of doubles in pass 1's vectors.
 
 #include "dsp/filterengine.h"
 #include "dsp/vectormath.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 namespace Steinberg
 {
@@ -24,203 +30,494 @@ namespace Vst
 namespace kernel
 {
 
-using vectormath::kLanes;
 using vectormath::load;
 using vectormath::store;
+using vectormath::Vec2;
 using vectormath::Vec4;
 
-constexpr int kChunk = 64; // frames per chunk: a multiple of kLanes
+constexpr int kCapacity = CoefficientQueue::kCapacity;
+// Pass 1 runs at least this many frames at once, so that one-frame blocks share its cost.
+constexpr int kMinimumRun = 16;
 
-// What pass 1 hands to pass 2 for one channel; also its scratch space.
-struct ChannelCoefficients
+// The values pass 1 computes from; its results stay valid while none of them changes.
+inline void sweepKey(const FilterEngine& e, double (&key)[CoefficientQueue::kKeySize])
 {
-    alignas(32) double tuning[kChunk]; // swept frequency (Hz), then the tuning angle w
-    // low-pass: yL = g u - c yL1 - r yL2
-    alignas(32) double g[kChunk];
-    alignas(32) double c[kChunk];
-    alignas(32) double r[kChunk];
-    // high-pass: yH = b0 u + b1 x1 + b2 x2 - a1 yH1 - a2 yH2
-    alignas(32) double b0[kChunk];
-    alignas(32) double b1[kChunk];
-    alignas(32) double b2[kChunk];
-    alignas(32) double a1[kChunk];
-    alignas(32) double a2[kChunk];
+    const double values[CoefficientQueue::kKeySize] = {
+        e.hzToRad,        e.sweepSmoothPole, e.sweepSmoothInput, e.sinHalfHzToRad,
+        e.cosHalfHzToRad, e.centerFrequency, e.sweepDepth,       e.sinPhaseOffset,
+        e.cosPhaseOffset, e.lfoIncrement,    e.inverseQ,         e.protoA1,
+        e.protoA2,        e.maxTuningAngle};
+    std::memcpy(key, values, sizeof key);
+}
+
+// Whether the queue holds frames for the engine as it stands: the same counter, the same
+// smoother state and the same values to compute from.
+inline bool queueFollows(const FilterEngine& e)
+{
+    const CoefficientQueue& q = e.coefficientQueue;
+    if (q.next >= q.end || q.firstCounter + q.next != e.lfoCounter ||
+        q.kernelPath != static_cast<int>(e.kernelPath))
+        return false;
+    const double state[4] = {e.channels[0].sweepInput, e.channels[1].sweepInput,
+                             e.channels[0].sweepSmoothed, e.channels[1].sweepSmoothed};
+    if (std::memcmp(state, q.sweepInput[q.next], sizeof(double) * 2) != 0 ||
+        std::memcmp(state + 2, q.sweepSmoothed[q.next], sizeof(double) * 2) != 0)
+        return false;
+    double key[CoefficientQueue::kKeySize];
+    sweepKey(e, key);
+    return std::memcmp(key, q.key, sizeof key) == 0;
+}
+
+// Pass 1's scratch space.
+struct Run
+{
+    alignas(64) double left[kCapacity]; // raw swept frequencies, Hz
+    alignas(64) double right[kCapacity];
 };
+
+template <int Width> using Vec = typename vectormath::VecOf<Width>::Type;
+
+// Lanes 2 index and 2 index + 1 of a vector, and two pairs of lanes joined.
+template <int Index, typename V> KV_ALWAYS_INLINE Vec2 pair(const V& v)
+{
+    return __builtin_shufflevector(v, v, 2 * Index, 2 * Index + 1);
+}
+
+KV_ALWAYS_INLINE Vec4 join(const Vec2& low, const Vec2& high)
+{
+    return __builtin_shufflevector(low, high, 0, 1, 2, 3);
+}
+
+// Two vectors of n lanes as one of 2n: a's lanes first.
+template <typename V, size_t... Lane>
+KV_ALWAYS_INLINE auto concatenate(const V& a, const V& b, std::index_sequence<Lane...>)
+{
+    return __builtin_shufflevector(a, b, Lane...);
+}
+
+template <typename V> KV_ALWAYS_INLINE auto concatenate(const V& a, const V& b)
+{
+    return concatenate(a, b, std::make_index_sequence<2 * sizeof(V) / sizeof(double)>{});
+}
+
+// From lo (left and right low-pass values of Width/2 frames side by side) and hi (the same for
+// the high-pass), the queue rows of those frames: (lo left, lo right, hi left, hi right) each.
+template <int Width, size_t... Frame>
+KV_ALWAYS_INLINE void storeRows(double (*rows)[4], const Vec<Width>& lo, const Vec<Width>& hi,
+                                std::index_sequence<Frame...>)
+{
+    if constexpr (Width == 2)
+    {
+        store(rows[0], lo);
+        store(rows[0] + 2, hi);
+    }
+    else
+        (store(rows[Frame], join(pair<Frame>(lo), pair<Frame>(hi))), ...);
+}
+
+template <int Width>
+KV_ALWAYS_INLINE void storeRows(double (*rows)[4], const Vec<Width>& lo, const Vec<Width>& hi)
+{
+    storeRows<Width>(rows, lo, hi, std::make_index_sequence<Width / 2>{});
+}
 
 // Raw swept frequencies f = (sin(q) * sweepDepth + 1) * centerFrequency of both channels, with
 // the phase of frame j p = lfoIncrement * (lfoCounter + j) as the formula has it, so that every
-// frame's value is the same however the frames fall into blocks. The right channel's sine comes
+// frame's value is the same however the frames fall into runs. The right channel's sine comes
 // from the left one's sine and cosine:
 //     sin(p + phaseOffset) = sin p cos(phaseOffset) + cos p sin(phaseOffset).
-KV_ALWAYS_INLINE void sweptFrequencies(const FilterEngine& e, int lanes,
-                                       ChannelCoefficients (&channels)[2])
+template <int Width>
+KV_ALWAYS_INLINE void sweptFrequencies(const FilterEngine& e, int frames, Run& run)
 {
+    using V = Vec<Width>;
+    V lane;
+    for (int i = 0; i < Width; ++i)
+        lane[i] = i;
     const double counter = static_cast<double>(e.lfoCounter);
-    for (int j = 0; j < lanes; j += kLanes)
+    for (int j = 0; j < frames; j += Width)
     {
-        const Vec4 frame = Vec4{0.0, 1.0, 2.0, 3.0} + static_cast<double>(j);
-        Vec4 sinP;
-        Vec4 cosP;
-        vectormath::sinCos(e.lfoIncrement * (counter + frame), sinP, cosP);
-        const Vec4 sinQ = sinP * e.cosPhaseOffset + cosP * e.sinPhaseOffset;
-        store(channels[0].tuning + j, (sinP * e.sweepDepth + 1.0) * e.centerFrequency);
-        store(channels[1].tuning + j, (sinQ * e.sweepDepth + 1.0) * e.centerFrequency);
+        V sinP;
+        V cosP;
+        vectormath::sinCos<V>(e.lfoIncrement * (counter + (lane + static_cast<double>(j))), sinP,
+                              cosP);
+        const V sinQ = sinP * e.cosPhaseOffset + cosP * e.sinPhaseOffset;
+        store(run.left + j, (sinP * e.sweepDepth + 1.0) * e.centerFrequency);
+        store(run.right + j, (sinQ * e.sweepDepth + 1.0) * e.centerFrequency);
     }
 }
 
-// The 15 Hz smoother runs sample by sample; it turns the swept frequencies into tuning angles.
-KV_ALWAYS_INLINE void tuningAngles(const FilterEngine& e, ChannelState& state, int frames,
-                                   int lanes, double* tuning)
+// The 15 Hz smoothers of both channels, side by side, frame by frame: they turn the swept
+// frequencies into tuning angles, and the queue keeps their state before every frame. Their
+// chain of one multiply-add per frame runs interleaved with the coefficients' arithmetic.
+struct SweepSmoothers
 {
-    double smoothed = state.sweepSmoothed;
-    double previous = state.sweepInput;
-    for (int j = 0; j < frames; ++j)
+    SweepSmoothers(const FilterEngine& e, CoefficientQueue& q)
+        : smoothed{e.channels[0].sweepSmoothed, e.channels[1].sweepSmoothed},
+          previous{e.channels[0].sweepInput, e.channels[1].sweepInput}, limit{e.maxTuningAngle,
+                                                                              e.maxTuningAngle},
+          pole(e.sweepSmoothPole), input(e.sweepSmoothInput), hzToRad(e.hzToRad), queue(q)
     {
-        const double f = tuning[j];
-        smoothed = e.sweepSmoothPole * smoothed + e.sweepSmoothInput * (previous + f);
+        store(q.sweepInput[0], previous);
+        store(q.sweepSmoothed[0], smoothed);
+    }
+
+    // Frame j's tuning angles w, left and right.
+    Vec2 step(const Run& run, int j)
+    {
+        const Vec2 f = {run.left[j], run.right[j]};
+        smoothed = pole * smoothed + input * (previous + f);
         previous = f;
-        tuning[j] = std::min(smoothed * e.hzToRad, e.maxTuningAngle);
+        store(queue.sweepInput[j + 1], previous);
+        store(queue.sweepSmoothed[j + 1], smoothed);
+        const Vec2 w = smoothed * hzToRad;
+        return limit < w ? limit : w; // std::min(w, maxTuningAngle)
     }
-    std::fill(tuning + frames, tuning + lanes, 0.0); // lanes past the chunk: computed, unused
-    state.sweepSmoothed = smoothed;
-    state.sweepInput = previous;
-}
 
-// Both filters' coefficients for every tuning angle w; see resonator.h for the filters.
-KV_ALWAYS_INLINE void filterCoefficients(const FilterEngine& e, int lanes, ChannelCoefficients& k)
-{
-    const double gainSum = e.protoA1 + 1.0 + e.protoA2;
-    for (int j = 0; j < lanes; j += kLanes)
+    // The angles of frames j to j + Width / 2 - 1, side by side.
+    template <int Width> Vec<Width> angles(const Run& run, int j)
     {
-        const Vec4 w = load(k.tuning + j);
-        Vec4 sinHalf;
-        Vec4 cosHalf;
-        vectormath::sinCos(0.5 * w, sinHalf, cosHalf);
-        Vec4 s;
-        Vec4 unused;
-        vectormath::sinCos(e.inverseQ * w, s, unused);
+        if constexpr (Width == 2)
+            return step(run, j);
+        else
+        {
+            const Vec<Width / 2> first = angles<Width / 2>(run, j);
+            return concatenate(first, angles<Width / 2>(run, j + Width / 4));
+        }
+    }
+
+    Vec2 smoothed; // Hz
+    Vec2 previous; // Hz, the raw swept frequencies of the frame before
+    const Vec2 limit;
+    const double pole;
+    const double input;
+    const double hzToRad;
+    CoefficientQueue& queue;
+};
+
+// Both filters' coefficients for every tuning angle w, into the queue's rows; see resonator.h
+// for the filters.
+template <int Width>
+KV_ALWAYS_INLINE void filterCoefficients(const FilterEngine& e, int frames, const Run& run,
+                                         CoefficientQueue& q)
+{
+    using V = Vec<Width>;
+    const double gainSum = e.protoA1 + 1.0 + e.protoA2;
+    SweepSmoothers smoothers(e, q);
+    for (int j = 0; j < frames; j += Width / 2)
+    {
+        const V w = smoothers.angles<Width>(run, j);
+        V sinHalf;
+        V cosHalf;
+        vectormath::sinCos<V>(0.5 * w, sinHalf, cosHalf);
+        const V s = vectormath::sin<V>(e.inverseQ * w);
+
+        // High-pass. alpha = cos((w + h) / 2) / cos((h - w) / 2) with h = hzToRad, each cosine
+        // expanded by the angle-sum formula around the constant half angle h / 2: alpha = n / d.
+        // With k = 1 / ((alpha protoA2 + protoA1) alpha + 1) = d^2 / m, where
+        // m = (n protoA2 + d protoA1) n + d^2, every coefficient is a polynomial in n and d
+        // over m.
+        const V cosTerm = cosHalf * e.cosHalfHzToRad;
+        const V sinTerm = sinHalf * e.sinHalfHzToRad;
+        const V n = cosTerm - sinTerm;
+        const V d = cosTerm + sinTerm;
+        const V nn = n * n;
+        const V nd = n * d;
+        const V dd = d * d;
+        const V m = (n * e.protoA2 + d * e.protoA1) * n + dd;
+
+        // One division for both filters: 1 / m and 1 / (1 + s) from 1 / (m (1 + s)).
+        const V onePlusS = 1.0 + s;
+        const V shared = 1.0 / (m * onePlusS);
+        const V overM = shared * onePlusS;
+        const V overOnePlusS = shared * m;
 
         // Low-pass. With r = (1 - s) / (1 + s), r + 1 = 2 / (1 + s), so
         // c = cos(w) * -4 * r / (r + 1) = -2 cos(w) (1 - s), and cos w = 1 - 2 sin^2(w/2).
-        const Vec4 cosW = 1.0 - 2.0 * sinHalf * sinHalf;
-        const Vec4 inverse = 1.0 / (1.0 + s);
-        const Vec4 r = (1.0 - s) * inverse;
-        const Vec4 c = -2.0 * cosW * (1.0 - s);
-        store(k.r + j, r);
-        store(k.c + j, c);
-        store(k.g + j, 2.0 * inverse + c);
+        const V cosW = 1.0 - 2.0 * sinHalf * sinHalf;
+        const V r = (1.0 - s) * overOnePlusS;
+        const V c = -2.0 * cosW * (1.0 - s);
+        const V g = 2.0 * overOnePlusS + c;
 
-        // High-pass. alpha = cos((w + h) / 2) / cos((h - w) / 2) with h = hzToRad, each cosine
-        // expanded by the angle-sum formula around the constant half angle h / 2.
-        const Vec4 cosTerm = cosHalf * e.cosHalfHzToRad;
-        const Vec4 sinTerm = sinHalf * e.sinHalfHzToRad;
-        const Vec4 alpha = (cosTerm - sinTerm) / (cosTerm + sinTerm);
-        const Vec4 scale = 1.0 / ((alpha * e.protoA2 + e.protoA1) * alpha + 1.0);
-        const Vec4 b0 = scale * gainSum;
-        store(k.b0 + j, b0);
-        store(k.b1 + j, alpha * -2.0 * b0);
-        store(k.b2 + j, b0 * (alpha * alpha));
-        store(k.a1 + j,
-              -(alpha * (2.0 * e.protoA2 + 2.0) + (alpha * alpha + 1.0) * e.protoA1) * scale);
-        store(k.a2 + j, ((alpha + e.protoA1) * alpha + e.protoA2) * scale);
+        const V b0 = gainSum * dd * overM;
+        const V b1 = -2.0 * gainSum * nd * overM;
+        const V b2 = gainSum * nn * overM;
+        const V a1 = -(nd * (2.0 * e.protoA2 + 2.0) + (nn + dd) * e.protoA1) * overM;
+        const V a2 = (nn + nd * e.protoA1 + e.protoA2 * dd) * overM;
+
+        const V zero = V{} * 0.0;
+        storeRows<Width>(q.b0 + j, g, b0);
+        storeRows<Width>(q.b1 + j, zero, b1);
+        storeRows<Width>(q.b2 + j, zero, b2);
+        storeRows<Width>(q.a1 + j, c, a1);
+        storeRows<Width>(q.a2 + j, r, a2);
     }
 }
 
-// One channel's two filters for frame j, the terms ordered so that only the last step waits
-// for the previous output. Returns the crossfaded filter output.
-KV_ALWAYS_INLINE double filterStep(ChannelState& s, const ChannelCoefficients& k, int j, double u,
-                                   double lowPassWeight, double highPassWeight)
+// Pass 1: fills the queue with the coefficients of the next `frames` frames (at least
+// kMinimumRun, whole vectors, at most the queue's capacity).
+template <int Width> KV_ALWAYS_INLINE void fillQueue(FilterEngine& e, int frames)
 {
-    const double yL = (k.g[j] * u - k.r[j] * s.lowPassY2) - k.c[j] * s.lowPassY1;
-    s.lowPassY2 = s.lowPassY1;
-    s.lowPassY1 = yL;
-    const double yH =
-        (k.b0[j] * u + k.b1[j] * s.highPassX1 + k.b2[j] * s.highPassX2 - k.a2[j] * s.highPassY2) -
-        k.a1[j] * s.highPassY1;
-    s.highPassX2 = s.highPassX1;
-    s.highPassX1 = u;
-    s.highPassY2 = s.highPassY1;
-    s.highPassY1 = yH;
-    // A non-finite input would stay in the memories for good; this sample is lost anyway, the
-    // next finite one starts from silence.
-    if (!std::isfinite(yL + yH))
+    constexpr int kStep = Width; // the LFO's vectors hold Width frames
+    const int run =
+        std::min(kCapacity, (std::max(frames, kMinimumRun) + kStep - 1) / kStep * kStep);
+    CoefficientQueue& q = e.coefficientQueue;
+    Run scratch;
+    sweptFrequencies<Width>(e, run, scratch);
+    filterCoefficients<Width>(e, run, scratch, q);
+    q.next = 0;
+    q.end = run;
+    q.firstCounter = e.lfoCounter;
+    q.kernelPath = static_cast<int>(e.kernelPath);
+    sweepKey(e, q.key);
+}
+
+// Pass 2 holds the four recursions (left low-pass, right low-pass, left high-pass, right
+// high-pass) side by side: in one Vec4 where the CPU has four-lane registers, in two Vec2
+// (low-pass, high-pass) where it has two. Both forms compute every lane alike.
+struct SplitQuad
+{
+    Vec2 lowPass;
+    Vec2 highPass;
+};
+
+KV_ALWAYS_INLINE SplitQuad operator+(const SplitQuad& a, const SplitQuad& b)
+{
+    return {a.lowPass + b.lowPass, a.highPass + b.highPass};
+}
+
+KV_ALWAYS_INLINE SplitQuad operator-(const SplitQuad& a, const SplitQuad& b)
+{
+    return {a.lowPass - b.lowPass, a.highPass - b.highPass};
+}
+
+KV_ALWAYS_INLINE SplitQuad operator*(const SplitQuad& a, const SplitQuad& b)
+{
+    return {a.lowPass * b.lowPass, a.highPass * b.highPass};
+}
+
+template <typename Quad> struct QuadOps;
+
+template <> struct QuadOps<Vec4>
+{
+    static Vec4 load(const double* p) { return vectormath::load<Vec4>(p); }
+    static Vec4 of(const Vec2& lowPass, const Vec2& highPass) { return join(lowPass, highPass); }
+    static Vec2 lowPass(const Vec4& q) { return pair<0>(q); }
+    static Vec2 highPass(const Vec4& q) { return pair<1>(q); }
+};
+
+template <> struct QuadOps<SplitQuad>
+{
+    static SplitQuad load(const double* p)
     {
-        s.lowPassY1 = s.lowPassY2 = 0.0;
-        s.highPassX1 = s.highPassX2 = s.highPassY1 = s.highPassY2 = 0.0;
+        return {vectormath::load<Vec2>(p), vectormath::load<Vec2>(p + 2)};
     }
-    return highPassWeight * yH + lowPassWeight * yL;
-}
+    static SplitQuad of(const Vec2& lowPass, const Vec2& highPass) { return {lowPass, highPass}; }
+    static Vec2 lowPass(const SplitQuad& q) { return q.lowPass; }
+    static Vec2 highPass(const SplitQuad& q) { return q.highPass; }
+};
 
-// Pass 2 for one chunk: the per-sample loop, on the coefficients of pass 1.
-template <typename Sample>
-KV_ALWAYS_INLINE void filterFrames(FilterEngine& e, const ChannelCoefficients (&k)[2],
-                                   const Sample* in0, const Sample* in1, Sample* out0, Sample* out1,
-                                   int frames)
+// The four recursions of the filters as they stand in the engine's channel records.
+template <typename Quad> struct Recursions
 {
-    ChannelState left = e.channels[0];
-    ChannelState right = e.channels[1];
-    double gain = e.smoothedGain;
-    double mix = e.smoothedMix;
-    double lowPassWeight = e.lowPassWeight;
-    double highPassWeight = e.highPassWeight;
-    bool crossfading = e.crossfadeActive;
-    const double step = e.crossfadeToHighPass ? -e.crossfadeStep : e.crossfadeStep;
+    using Ops = QuadOps<Quad>;
+    Quad x1; // the inputs (the low-pass lanes carry them without using them)
+    Quad x2;
+    Quad y1;
+    Quad y2;
 
+    explicit Recursions(const FilterEngine& e)
+    {
+        const ChannelState& l = e.channels[0];
+        const ChannelState& r = e.channels[1];
+        const Vec2 hx1 = {l.highPassX1, r.highPassX1};
+        const Vec2 hx2 = {l.highPassX2, r.highPassX2};
+        x1 = Ops::of(hx1, hx1);
+        x2 = Ops::of(hx2, hx2);
+        y1 = Ops::of(Vec2{l.lowPassY1, r.lowPassY1}, Vec2{l.highPassY1, r.highPassY1});
+        y2 = Ops::of(Vec2{l.lowPassY2, r.lowPassY2}, Vec2{l.highPassY2, r.highPassY2});
+    }
+
+    void storeTo(FilterEngine& e) const
+    {
+        const Vec2 hx1 = Ops::highPass(x1);
+        const Vec2 hx2 = Ops::highPass(x2);
+        const Vec2 ly1 = Ops::lowPass(y1);
+        const Vec2 ly2 = Ops::lowPass(y2);
+        const Vec2 hy1 = Ops::highPass(y1);
+        const Vec2 hy2 = Ops::highPass(y2);
+        for (int c = 0; c < 2; ++c)
+        {
+            ChannelState& s = e.channels[c];
+            s.highPassX1 = hx1[c];
+            s.highPassX2 = hx2[c];
+            s.lowPassY1 = ly1[c];
+            s.lowPassY2 = ly2[c];
+            s.highPassY1 = hy1[c];
+            s.highPassY2 = hy2[c];
+        }
+    }
+
+    // A non-finite output would stay in the memories for good: the channel's sample is lost
+    // anyway, its next finite one starts from silence. The other channel runs on.
+    void clearNonFinite(const Quad& y)
+    {
+        const Vec2 sum = Ops::lowPass(y) + Ops::highPass(y);
+        const auto finite = (sum - sum) == 0.0; // per channel: NaN - NaN and inf - inf are NaN
+        x1 = cleared(x1, finite);
+        x2 = cleared(x2, finite);
+        y1 = cleared(y1, finite);
+        y2 = cleared(y2, finite);
+    }
+
+    template <typename Mask> static Quad cleared(const Quad& memory, const Mask& keep)
+    {
+        const Vec2 zero = {0.0, 0.0};
+        return Ops::of(keep ? Ops::lowPass(memory) : zero, keep ? Ops::highPass(memory) : zero);
+    }
+};
+
+// Pass 2's running values, taken from the engine and written back to it after a run.
+template <typename Quad> struct FrameState
+{
+    explicit FrameState(const FilterEngine& e)
+        : filters(e), gainAndMix{e.smoothedGain, e.smoothedMix}, lowPassWeight(e.lowPassWeight),
+          highPassWeight(e.highPassWeight), crossfading(e.crossfadeActive)
+    {
+    }
+
+    void storeTo(FilterEngine& e) const
+    {
+        filters.storeTo(e);
+        e.smoothedGain = gainAndMix[0];
+        e.smoothedMix = gainAndMix[1];
+        e.lowPassWeight = lowPassWeight;
+        e.highPassWeight = highPassWeight;
+        e.crossfadeActive = crossfading;
+    }
+
+    Recursions<Quad> filters;
+    Vec2 gainAndMix;
+    double lowPassWeight;
+    double highPassWeight;
+    bool crossfading;
+};
+
+// The per-sample loop over `frames` frames from the queue's next row. Guarded, it clears a
+// channel's memories at a non-finite output as it happens; unguarded, it only answers whether
+// every output was finite. Both compute every frame alike.
+template <typename Quad, bool Guarded, typename Sample>
+KV_ALWAYS_INLINE bool runFrames(const FilterEngine& e, FrameState<Quad>& s, const Sample* in0,
+                                const Sample* in1, Sample* out0, Sample* out1, int frames)
+{
+    using Ops = QuadOps<Quad>;
+    const CoefficientQueue& q = e.coefficientQueue;
+    Recursions<Quad>& f = s.filters;
+    const Vec2 gainAndMixTarget = {e.gainTarget, e.mixTarget};
+    const double step = e.crossfadeToHighPass ? -e.crossfadeStep : e.crossfadeStep;
+    const Vec2 zero = {0.0, 0.0};
+    Quad nonFinite = Ops::of(zero, zero); // stays 0 while every output is finite
+
+    const int first = q.next;
     for (int j = 0; j < frames; ++j)
     {
+        const int row = first + j;
         // Both inputs are read before either output is written: in-place buffers work.
-        const double u0 = static_cast<double>(in0[j]) + 1e-18;
-        const double u1 = static_cast<double>(in1[j]) + 1e-18;
+        const Vec2 u = {static_cast<double>(in0[j]) + 1e-18, static_cast<double>(in1[j]) + 1e-18};
 
-        gain = e.smoothPole * gain + e.smoothInput * e.gainTarget;
-        mix = e.smoothPole * mix + e.smoothInput * e.mixTarget;
+        s.gainAndMix = e.smoothPole * s.gainAndMix + e.smoothInput * gainAndMixTarget;
+        const double gain = s.gainAndMix[0];
+        const double mix = s.gainAndMix[1];
         const double dry = 1.0 - mix;
 
-        if (crossfading)
+        if (s.crossfading)
         {
-            lowPassWeight += step;
-            highPassWeight = std::fabs(1.0 - lowPassWeight);
+            s.lowPassWeight += step;
+            s.highPassWeight = std::fabs(1.0 - s.lowPassWeight);
             // highPassWeight keeps its overshoot: the low-pass weight alone snaps to its end.
-            if (lowPassWeight < 0.0 || lowPassWeight > 1.0)
+            if (s.lowPassWeight < 0.0 || s.lowPassWeight > 1.0)
             {
-                lowPassWeight = std::trunc(lowPassWeight + 0.5);
-                crossfading = false;
+                s.lowPassWeight = std::trunc(s.lowPassWeight + 0.5);
+                s.crossfading = false;
             }
         }
 
-        const double wet0 = filterStep(left, k[0], j, u0, lowPassWeight, highPassWeight);
-        const double wet1 = filterStep(right, k[1], j, u1, lowPassWeight, highPassWeight);
-        out0[j] = static_cast<Sample>(gain * (wet0 * mix + dry * u0));
-        out1[j] = static_cast<Sample>(gain * (wet1 * mix + dry * u1));
-    }
+        // The terms ordered so that only the last step waits for the previous output.
+        const Quad x = Ops::of(u, u);
+        const Quad y = (Ops::load(q.b0[row]) * x + Ops::load(q.b1[row]) * f.x1 +
+                        Ops::load(q.b2[row]) * f.x2 - Ops::load(q.a2[row]) * f.y2) -
+                       Ops::load(q.a1[row]) * f.y1;
+        f.x2 = f.x1;
+        f.x1 = x;
+        f.y2 = f.y1;
+        f.y1 = y;
+        const Vec2 lowPass = Ops::lowPass(y);
+        const Vec2 highPass = Ops::highPass(y);
+        if constexpr (Guarded)
+        {
+            const Vec2 check = (lowPass - lowPass) + (highPass - highPass); // NaN where not finite
+            if (check[0] + check[1] != 0.0)
+                f.clearNonFinite(y);
+        }
+        else
+            nonFinite = nonFinite + (y - y);
 
-    e.channels[0] = left;
-    e.channels[1] = right;
-    e.smoothedGain = gain;
-    e.smoothedMix = mix;
-    e.lowPassWeight = lowPassWeight;
-    e.highPassWeight = highPassWeight;
-    e.crossfadeActive = crossfading;
+        const Vec2 wet = s.highPassWeight * highPass + s.lowPassWeight * lowPass;
+        const Vec2 out = gain * (wet * mix + dry * u);
+        out0[j] = static_cast<Sample>(out[0]);
+        out1[j] = static_cast<Sample>(out[1]);
+    }
+    const Vec2 check = Ops::lowPass(nonFinite) + Ops::highPass(nonFinite);
+    return check[0] + check[1] == 0.0;
 }
 
-template <typename Sample>
+// Pass 2 for `frames` frames (at most the queue's capacity). Non-finite outputs come only from
+// non-finite or absurd input, so the run goes without the guard first and, should any output
+// not be finite, again with it from the same start; in-place input is kept for that.
+template <typename Quad, typename Sample>
+KV_ALWAYS_INLINE void filterFrames(FilterEngine& e, const Sample* in0, const Sample* in1,
+                                   Sample* out0, Sample* out1, int frames)
+{
+    Sample kept[2][kCapacity];
+    if (out0 == in0 || out0 == in1 || out1 == in0 || out1 == in1)
+    {
+        std::memcpy(kept[0], in0, sizeof(Sample) * static_cast<size_t>(frames));
+        std::memcpy(kept[1], in1, sizeof(Sample) * static_cast<size_t>(frames));
+        in0 = kept[0];
+        in1 = kept[1];
+    }
+    FrameState<Quad> state(e);
+    if (!runFrames<Quad, false>(e, state, in0, in1, out0, out1, frames))
+    {
+        state = FrameState<Quad>(e);
+        runFrames<Quad, true>(e, state, in0, in1, out0, out1, frames);
+    }
+    state.storeTo(e);
+
+    CoefficientQueue& q = e.coefficientQueue;
+    q.next += frames;
+    for (int c = 0; c < 2; ++c)
+    {
+        e.channels[c].sweepInput = q.sweepInput[q.next][c];
+        e.channels[c].sweepSmoothed = q.sweepSmoothed[q.next][c];
+    }
+    e.lfoCounter += frames;
+}
+
+// Width: doubles in pass 1's vectors; Quad: pass 2's form of four lanes.
+template <int Width, typename Quad, typename Sample>
 KV_ALWAYS_INLINE void processFrames(FilterEngine& e, Sample* const* inputs, Sample* const* outputs,
                                     int32_t numSamples)
 {
-    ChannelCoefficients k[2];
-    for (int32_t done = 0; done < numSamples; done += kChunk)
+    for (int32_t done = 0; done < numSamples;)
     {
-        const int frames = static_cast<int>(std::min<int32_t>(kChunk, numSamples - done));
-        const int lanes = (frames + kLanes - 1) / kLanes * kLanes;
-        sweptFrequencies(e, lanes, k);
-        for (int c = 0; c < 2; ++c)
-        {
-            tuningAngles(e, e.channels[c], frames, lanes, k[c].tuning);
-            filterCoefficients(e, lanes, k[c]);
-        }
-        filterFrames(e, k, inputs[0] + done, inputs[1] + done, outputs[0] + done, outputs[1] + done,
-                     frames);
-        e.lfoCounter += frames;
+        const int wanted = static_cast<int>(std::min<int32_t>(kCapacity, numSamples - done));
+        if (!queueFollows(e))
+            fillQueue<Width>(e, wanted);
+        const CoefficientQueue& q = e.coefficientQueue;
+        const int frames = std::min(wanted, q.end - q.next);
+        filterFrames<Quad>(e, inputs[0] + done, inputs[1] + done, outputs[0] + done,
+                           outputs[1] + done, frames);
+        done += frames;
     }
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
-// Sine and cosine of four doubles at once, to about one unit in the last place for |x| below
-// 10^6; beyond that the error grows like the rounding of x itself.
+// Sine and cosine of a vector of doubles at once, to about one unit in the last place for |x|
+// below 10^6; beyond that the error grows like the rounding of x itself.
 //
-// Written with GCC's vector types so that the same source compiles to AVX2 in the kernel's
-// AVX2 path and to pairs of SSE2 instructions in its baseline path. No libm call, no table.
+// Written with GCC's vector types so that the same source compiles to AVX-512 or AVX2 in the
+// kernel's wider paths and to SSE2 instructions in its baseline path. No libm call, no table.
 
 #include <cstdint>
 #include <cstring>
@@ -18,48 +18,64 @@ namespace Vst
 namespace vectormath
 {
 
-typedef double Vec4 __attribute__((vector_size(32)));
-typedef int64_t Vec4i __attribute__((vector_size(32)));
+// A vector of N doubles, and the matching vector of 64-bit integers (what comparisons give).
+template <int N> struct VecOf
+{
+    typedef double Type __attribute__((vector_size(8 * N)));
+    typedef int64_t Mask __attribute__((vector_size(8 * N)));
+};
+typedef VecOf<2>::Type Vec2;
+typedef VecOf<4>::Type Vec4;
+typedef VecOf<4>::Mask Vec4i;
+typedef VecOf<8>::Type Vec8;
 constexpr int kLanes = 4;
 
-KV_ALWAYS_INLINE Vec4 load(const double* p)
+template <typename V> using MaskOf = decltype(V{} < V{});
+
+template <typename V = Vec4> KV_ALWAYS_INLINE V load(const double* p)
 {
-    Vec4 v;
+    V v;
     std::memcpy(&v, p, sizeof v);
     return v;
 }
 
-KV_ALWAYS_INLINE void store(double* p, const Vec4& v)
+template <typename V> KV_ALWAYS_INLINE void store(double* p, const V& v)
 {
     std::memcpy(p, &v, sizeof v);
 }
 
 // Flips the sign of the lanes whose mask bit 63 is set.
-KV_ALWAYS_INLINE Vec4 flipSign(const Vec4& x, const Vec4i& signMask)
+template <typename V> KV_ALWAYS_INLINE V flipSign(const V& x, const MaskOf<V>& signMask)
 {
-    return reinterpret_cast<Vec4>(reinterpret_cast<Vec4i>(x) ^ signMask);
+    return reinterpret_cast<V>(reinterpret_cast<MaskOf<V>>(x) ^ signMask);
 }
 
-KV_ALWAYS_INLINE void sinCos(const Vec4& x, Vec4& sinX, Vec4& cosX)
+// x = k c + t for the multiple k of c nearest to x, c given by its inverse and in three parts
+// (Cody and Waite): the first two have 33 significant bits, so k times either is exact for
+// |k| < 2^20 and t keeps its accuracy despite the cancellation. Adding 1.5 * 2^52 rounds
+// x / c to k and leaves k's low bits in the low bits of the mantissa, which `integer` gets.
+template <typename V>
+KV_ALWAYS_INLINE V reduce(const V& x, double inverse, double part1, double part2, double part3,
+                          MaskOf<V>& integer)
 {
-    // x = k pi/2 + t with |t| <= pi/4. Adding 1.5 * 2^52 rounds x * 2/pi to the integer k and
-    // leaves k's low bits in the low bits of the mantissa.
-    constexpr double kTwoOverPi = 0x1.45f306dc9c883p-1;
     constexpr double kRoundingShift = 0x1.8p52;
-    const Vec4 shifted = x * kTwoOverPi + kRoundingShift;
-    const Vec4 k = shifted - kRoundingShift;
-    const Vec4i quadrant = reinterpret_cast<Vec4i>(shifted);
+    const V shifted = x * inverse + kRoundingShift;
+    const V k = shifted - kRoundingShift;
+    integer = reinterpret_cast<MaskOf<V>>(shifted);
+    return ((x - k * part1) - k * part2) - k * part3;
+}
 
-    // pi/2 in three parts (Cody and Waite); the first two have 33 significant bits, so k times
-    // either is exact for |k| < 2^20 and t keeps its accuracy despite the cancellation.
-    constexpr double kPiHalf1 = 0x1.921fb544p0;
-    constexpr double kPiHalf2 = 0x1.0b4611a6p-34;
-    constexpr double kPiHalf3 = 0x1.3198a2e037073p-69;
-    const Vec4 t = ((x - k * kPiHalf1) - k * kPiHalf2) - k * kPiHalf3;
+template <typename V> KV_ALWAYS_INLINE void sinCos(const V& x, V& sinX, V& cosX)
+{
+    using Mask = MaskOf<V>;
+    // x = k pi/2 + t with |t| <= pi/4.
+    Mask quadrant;
+    const V t = reduce(x, 0x1.45f306dc9c883p-1, 0x1.921fb544p0, 0x1.0b4611a6p-34,
+                       0x1.3198a2e037073p-69, quadrant);
 
     // Taylor series to t^17 and t^18: on |t| <= pi/4 the rest is below 1e-19.
-    const Vec4 z = t * t;
-    const Vec4 sinT =
+    const V z = t * t;
+    const V sinT =
         t + t * z *
                 (-1.0 / 6.0 +
                  z * (1.0 / 120.0 +
@@ -68,7 +84,7 @@ KV_ALWAYS_INLINE void sinCos(const Vec4& x, Vec4& sinX, Vec4& cosX)
                                                      z * (1.0 / 6227020800.0 +
                                                           z * (-1.0 / 1307674368000.0 +
                                                                z * (1.0 / 355687428096000.0))))))));
-    const Vec4 cosT =
+    const V cosT =
         1.0 - 0.5 * z +
         z * z *
             (1.0 / 24.0 +
@@ -80,9 +96,37 @@ KV_ALWAYS_INLINE void sinCos(const Vec4& x, Vec4& sinX, Vec4& cosX)
                                                            z * (-1.0 / 6402373705728000.0))))))));
 
     // Quadrant k: sin x is sin t, cos t, -sin t, -cos t for k mod 4 = 0, 1, 2, 3.
-    const Vec4i odd = (quadrant & 1) != 0;
+    const Mask odd = (quadrant & 1) != 0;
     sinX = flipSign(odd ? cosT : sinT, (quadrant & 2) << 62);
     cosX = flipSign(odd ? sinT : cosT, ((quadrant + 1) & 2) << 62);
+}
+
+// The sine alone, for the same range and accuracy: x = k pi + t with |t| <= pi/2, so one
+// longer series replaces the two of sinCos and its choice between them.
+template <typename V> KV_ALWAYS_INLINE V sin(const V& x)
+{
+    // x = k pi + t with |t| <= pi/2; pi in parts twice those of sinCos.
+    MaskOf<V> half;
+    const V t = reduce(x, 0x1.45f306dc9c883p-2, 0x1.921fb544p1, 0x1.0b4611a6p-33,
+                       0x1.3198a2e037073p-68, half);
+
+    // Taylor series to t^21: on |t| <= pi/2 the rest is below 2e-18.
+    const V z = t * t;
+    const V sinT =
+        t +
+        t * z *
+            (-1.0 / 6.0 +
+             z * (1.0 / 120.0 +
+                  z * (-1.0 / 5040.0 +
+                       z * (1.0 / 362880.0 +
+                            z * (-1.0 / 39916800.0 +
+                                 z * (1.0 / 6227020800.0 +
+                                      z * (-1.0 / 1307674368000.0 +
+                                           z * (1.0 / 355687428096000.0 +
+                                                z * (-1.0 / 121645100408832000.0 +
+                                                     z * (1.0 / 51090942171709440000.0))))))))));
+    // sin(k pi + t) = (-1)^k sin t
+    return flipSign(sinT, (half & 1) << 63);
 }
 
 } // namespace vectormath

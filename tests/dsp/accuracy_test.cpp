@@ -1,5 +1,6 @@
-// The engine's kernels against the plain formulas (referencekernel.h): both compiled paths, the
-// block sizes a host uses, parameter changes through the whole range, several sample rates.
+// The engine's kernels against the plain formulas (referencekernel.h): every compiled path this
+// CPU runs, the block sizes a host uses, parameter changes through the whole range and in every
+// block, several sample rates.
 
 #include "enginetestutil.h"
 #include "referencekernel.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -18,44 +20,67 @@ namespace kvtest
 namespace
 {
 
-bool runsOnThisCpu(KernelPath path)
-{
-    return path == KernelPath::baseline || FilterEngine{}.kernelPath == KernelPath::avx2;
-}
-
 const char* pathName(KernelPath path)
 {
-    return path == KernelPath::avx2 ? "Avx2" : "Baseline";
+    switch (path)
+    {
+    case KernelPath::avx512:
+        return "Avx512";
+    case KernelPath::avx2:
+        return "Avx2";
+    case KernelPath::baseline:
+        break;
+    }
+    return "Baseline";
 }
 
+constexpr KernelPath kAllPaths[] = {KernelPath::avx512, KernelPath::avx2, KernelPath::baseline};
+
+// The store that takes effect at the start of the block beginning at `frame`, or null.
+using Changes = std::function<const ParamStore*(size_t frame)>;
+
 // The largest difference between the engine's output and the formulas', as a share of the
-// formulas' output peak. `stores` change at the start of equal parts of the input.
-double deviation(KernelPath path, double sampleRate, const std::vector<ParamStore>& stores,
-                 size_t framesPerStore, size_t blockSize)
+// formulas' output peak, over `frames` frames of noise in blocks of `blockSize`.
+double deviation(KernelPath path, double sampleRate, const ParamStore& start, size_t frames,
+                 size_t blockSize, const Changes& changeAt)
 {
     FilterEngine engine;
     engine.kernelPath = path;
-    engine.resetEngine(stores.front(), sampleRate, 5.0);
+    engine.resetEngine(start, sampleRate, 5.0);
     FilterEngine formulas = engine;
 
-    Stereo<double> input = noise<double>(stores.size() * framesPerStore, 11);
+    Stereo<double> input = noise<double>(frames, 11);
     Stereo<double> output(input.size());
     Stereo<double> expected(input.size());
-    for (size_t part = 0; part < stores.size(); ++part)
+    for (size_t i = 0; i < frames; i += blockSize)
     {
-        engine.updateCoefficients(stores[part], false);
-        formulas.updateCoefficients(stores[part], false);
-        const size_t end = (part + 1) * framesPerStore;
-        process(engine, input, output, part * framesPerStore, end, blockSize);
-        for (size_t i = part * framesPerStore; i < end; i += blockSize)
-            referenceProcess(formulas, input.at(i), expected.at(i),
-                             static_cast<int32_t>(std::min(blockSize, end - i)));
+        if (const ParamStore* store = changeAt(i))
+        {
+            engine.updateCoefficients(*store, false);
+            formulas.updateCoefficients(*store, false);
+        }
+        const auto n = static_cast<int32_t>(std::min(blockSize, frames - i));
+        engine.processBlock64(input.at(i), output.at(i), 2, n);
+        referenceProcess(formulas, input.at(i), expected.at(i), n);
     }
     double largest = 0.0;
     for (size_t i = 0; i < input.size(); ++i)
         largest = std::max({largest, std::fabs(output.left[i] - expected.left[i]),
                             std::fabs(output.right[i] - expected.right[i])});
     return largest / peak(expected);
+}
+
+// `stores` in turn, each for `framesPerStore` frames (changes at the first block of each).
+double deviation(KernelPath path, double sampleRate, const std::vector<ParamStore>& stores,
+                 size_t framesPerStore, size_t blockSize)
+{
+    return deviation(path, sampleRate, stores.front(), stores.size() * framesPerStore, blockSize,
+                     [&, next = size_t{0}](size_t frame) mutable -> const ParamStore*
+                     {
+                         if (frame < next * framesPerStore)
+                             return nullptr;
+                         return &stores[next++];
+                     });
 }
 
 // Ten seconds through the corners of the range: each store holds for one second.
@@ -88,31 +113,69 @@ std::vector<ParamStore> tenSecondsOfChanges()
     return stores;
 }
 
+// Every parameter moving in every block, as a host's automation sends it, with "HP" flipping
+// now and then: each block starts with an update, whatever the coefficients computed ahead.
+std::vector<ParamStore> automationOverTwoSeconds(size_t blockSize)
+{
+    const size_t blocks = 88200 / blockSize + 1;
+    std::vector<ParamStore> stores(blocks);
+    for (size_t b = 0; b < blocks; ++b)
+    {
+        const double t = static_cast<double>(b * blockSize) / 88200.0; // 0 to 1
+        ParamStore& s = stores[b];
+        s.level = 0.5 + 0.3 * t;
+        s.frequency = std::fabs(std::sin(7.0 * t));
+        s.depth = 1.0 - t;
+        s.degree = t;
+        s.rate = 0.2 + 0.8 * std::fabs(std::cos(5.0 * t));
+        s.qFactor = t < 0.5 ? 1.0 - t : t;
+        s.mix = 0.6 + 0.4 * std::sin(3.0 * t);
+        s.highPass = static_cast<int>(8.0 * t) % 2 == 1;
+    }
+    return stores;
+}
+
 using AccuracyCase = std::tuple<KernelPath, size_t>;
 
-class TenSecondsOfNoise : public testing::TestWithParam<AccuracyCase>
+std::string accuracyCaseName(const testing::TestParamInfo<AccuracyCase>& info)
 {
+    return std::string(pathName(std::get<0>(info.param))) + "Block" +
+           std::to_string(std::get<1>(info.param));
+}
+
+const auto kPathsAndBlocks =
+    testing::Combine(testing::ValuesIn(kAllPaths),
+                     testing::Values(size_t{1}, size_t{3}, size_t{7}, size_t{64}, size_t{512}));
+
+class KernelAccuracy : public testing::TestWithParam<AccuracyCase>
+{
+  protected:
+    void SetUp() override
+    {
+        if (!Steinberg::Vst::kernelPathRuns(std::get<0>(GetParam())))
+            GTEST_SKIP() << "this CPU cannot run the " << pathName(std::get<0>(GetParam()))
+                         << " path";
+    }
 };
 
-TEST_P(TenSecondsOfNoise, StayWithinATenThousandthOfThePeakOfTheFormulas)
+TEST_P(KernelAccuracy, TenSecondsOfNoiseStayWithinATenThousandthOfThePeakOfTheFormulas)
 {
     const auto [path, blockSize] = GetParam();
-    if (!runsOnThisCpu(path))
-        GTEST_SKIP() << "this CPU has no AVX2 and FMA";
     const double largest = deviation(path, 44100.0, tenSecondsOfChanges(), 44100, blockSize);
     RecordProperty("deviation", std::to_string(largest));
     EXPECT_LE(largest, 1e-4);
 }
 
-INSTANTIATE_TEST_SUITE_P(PathsAndBlocks, TenSecondsOfNoise,
-                         testing::Combine(testing::Values(KernelPath::avx2, KernelPath::baseline),
-                                          testing::Values(size_t{1}, size_t{7}, size_t{64},
-                                                          size_t{512})),
-                         [](const testing::TestParamInfo<AccuracyCase>& info)
-                         {
-                             return std::string(pathName(std::get<0>(info.param))) + "Block" +
-                                    std::to_string(std::get<1>(info.param));
-                         });
+TEST_P(KernelAccuracy, ParameterChangesInEveryBlockStayWithinATenThousandthOfThePeak)
+{
+    const auto [path, blockSize] = GetParam();
+    const double largest =
+        deviation(path, 44100.0, automationOverTwoSeconds(blockSize), blockSize, blockSize);
+    RecordProperty("deviation", std::to_string(largest));
+    EXPECT_LE(largest, 1e-4);
+}
+
+INSTANTIATE_TEST_SUITE_P(PathsAndBlocks, KernelAccuracy, kPathsAndBlocks, accuracyCaseName);
 
 // Where the tuning limits never engage, the engine follows the formulas at every rate. (Not the
 // high-pass tuned low at high rates: there alpha nears 1 and the formulas' gain term cancels
@@ -125,8 +188,8 @@ class RangeCornersAtRate : public testing::TestWithParam<std::tuple<KernelPath, 
 TEST_P(RangeCornersAtRate, FollowTheFormulas)
 {
     const auto [path, sampleRate] = GetParam();
-    if (!runsOnThisCpu(path))
-        GTEST_SKIP() << "this CPU has no AVX2 and FMA";
+    if (!Steinberg::Vst::kernelPathRuns(path))
+        GTEST_SKIP() << "this CPU cannot run the " << pathName(path) << " path";
     std::vector<ParamStore> stores(3);
     for (ParamStore& s : stores)
     {
@@ -144,10 +207,10 @@ TEST_P(RangeCornersAtRate, FollowTheFormulas)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, RangeCornersAtRate,
-                         testing::Combine(testing::Values(KernelPath::avx2, KernelPath::baseline),
+                         testing::Combine(testing::ValuesIn(kAllPaths),
                                           testing::Values(44100.0, 48000.0, 96000.0, 192000.0)));
 
-TEST(VectorSinCos, AgreesWithTheLibraryToTheLastBits)
+TEST(VectorSineAndCosine, AgreeWithTheLibraryToTheLastBits)
 {
     using namespace Steinberg::Vst::vectormath;
     Noise random(3);
@@ -160,9 +223,11 @@ TEST(VectorSinCos, AgreesWithTheLibraryToTheLastBits)
             Vec4 s;
             Vec4 c;
             sinCos(x, s, c);
+            const Vec4 sineAlone = Steinberg::Vst::vectormath::sin(x);
             for (int lane = 0; lane < kLanes; ++lane)
                 largest = std::max({largest, std::fabs(s[lane] - std::sin(x[lane])),
-                                    std::fabs(c[lane] - std::cos(x[lane]))});
+                                    std::fabs(c[lane] - std::cos(x[lane])),
+                                    std::fabs(sineAlone[lane] - std::sin(x[lane]))});
         }
     EXPECT_LE(largest, 0x1p-52); // two units in the last place of values near 1
 }

@@ -86,12 +86,14 @@ inline FilterEngine engineFor(const ParamStore& store, double sampleRate = 44100
     return engine;
 }
 
-// The kernel paths this CPU can run: the baseline always, AVX2 where the engine picks it.
+// The kernel paths this CPU can run: the baseline always, the wider ones where it has them.
 inline std::vector<KernelPath> kernelPaths()
 {
-    if (FilterEngine{}.kernelPath == KernelPath::avx2)
-        return {KernelPath::avx2, KernelPath::baseline};
-    return {KernelPath::baseline};
+    std::vector<KernelPath> paths;
+    for (const KernelPath path : {KernelPath::avx512, KernelPath::avx2, KernelPath::baseline})
+        if (Steinberg::Vst::kernelPathRuns(path))
+            paths.push_back(path);
+    return paths;
 }
 
 inline FilterEngine engineOn(KernelPath path, const ParamStore& store = ParamStore{})

@@ -8,6 +8,7 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <cstring>
 
 namespace kvtest
@@ -443,6 +444,36 @@ TEST(Kernels, ProcessInPlace)
     {
         expectInPlaceMatches<float>(path);
         expectInPlaceMatches<double>(path);
+    }
+}
+
+// A non-finite sample makes the kernel run its frames again with the guard on; in place, the
+// input it runs them from must still be the input.
+template <typename Sample> void expectNonFiniteInPlaceMatches(KernelPath path)
+{
+    Stereo<Sample> input = noise<Sample>(4 * kPart);
+    input.left[1000] = std::numeric_limits<Sample>::quiet_NaN();
+    input.right[1500] = std::numeric_limits<Sample>::infinity();
+    input.right[9000] = -std::numeric_limits<Sample>::infinity();
+    FilterEngine separate = engineOn(path);
+    FilterEngine inPlace = engineOn(path);
+    const Stereo<Sample> expected = runParts(separate, input, 48);
+    Stereo<Sample> buffer = input;
+    const Stereo<Sample> output = runParts(inPlace, buffer, 48, true);
+    const size_t bytes = sizeof(Sample) * input.size();
+    EXPECT_EQ(std::memcmp(output.left.data(), expected.left.data(), bytes), 0);
+    EXPECT_EQ(std::memcmp(output.right.data(), expected.right.data(), bytes), 0);
+    EXPECT_TRUE(allFinite(output, 9001));
+    EXPECT_TRUE(std::isfinite(static_cast<double>(output.left[1001])));
+}
+
+TEST(Kernels, NonFiniteInputInPlaceMatchesSeparateBuffers)
+{
+    for (const KernelPath path : kernelPaths())
+    {
+        SCOPED_TRACE(static_cast<int>(path));
+        expectNonFiniteInPlaceMatches<float>(path);
+        expectNonFiniteInPlaceMatches<double>(path);
     }
 }
 

@@ -1,0 +1,144 @@
+#include "summary.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace kvbench
+{
+
+const char* runnerName(Runner runner)
+{
+    switch (runner)
+    {
+    case Runner::reference:
+        return "reference";
+    case Runner::engine:
+        return "engine";
+    case Runner::engine64:
+        return "engine64";
+    case Runner::baseline:
+        return "baseline";
+    case Runner::avx2:
+        return "avx2";
+    case Runner::avx512:
+        return "avx512";
+    case Runner::process:
+        return "process";
+    case Runner::automated:
+        return "automated";
+    case Runner::rezFilter:
+        return "RezFilter";
+    case Runner::dynamicFilter:
+        return "DynamicFilter";
+    }
+    return "";
+}
+
+Runner pathRunner(Steinberg::Vst::KernelPath path)
+{
+    switch (path)
+    {
+    case Steinberg::Vst::KernelPath::baseline:
+        break;
+    case Steinberg::Vst::KernelPath::avx2:
+        return Runner::avx2;
+    case Steinberg::Vst::KernelPath::avx512:
+        return Runner::avx512;
+    }
+    return Runner::baseline;
+}
+
+SummaryReporter::SummaryReporter(double sampleRate)
+    : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular), sampleRate(sampleRate)
+{
+}
+
+void SummaryReporter::add(const std::string& name, Runner runner, int blockSize)
+{
+    cases[name] = {runner, blockSize};
+}
+
+void SummaryReporter::ReportRuns(const std::vector<Run>& runs)
+{
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs)
+    {
+        if (run.run_type != Run::RT_Iteration || run.error_occurred)
+            continue;
+        const auto found = cases.find(run.benchmark_name());
+        if (found == cases.end())
+            continue;
+        const double ns = 1e9 / run.counters.at("frames");
+        auto& slot = best[found->second.second];
+        const auto previous = slot.find(found->second.first);
+        if (previous == slot.end() || ns < previous->second)
+            slot[found->second.first] = ns;
+    }
+}
+
+double SummaryReporter::nsPerFrame(int blockSize, Runner runner) const
+{
+    const auto times = best.find(blockSize);
+    if (times == best.end())
+        return 0.0;
+    const auto found = times->second.find(runner);
+    return found == times->second.end() ? 0.0 : found->second;
+}
+
+namespace
+{
+
+// "12.3 | 4.56x": a time and how many times faster than `than` it is; dashes where not run.
+void timeAndRatio(double ns, double than)
+{
+    if (ns > 0 && than > 0)
+        std::printf(" %.1f | %.2fx |", ns, than / ns);
+    else if (ns > 0)
+        std::printf(" %.1f | - |", ns);
+    else
+        std::printf(" - | - |");
+}
+
+} // namespace
+
+void SummaryReporter::printSummary() const
+{
+    std::printf("\nKernels, nanoseconds per stereo frame and speed-up over the reference:\n\n"
+                "| block | reference | engine | speed-up | engine 64-bit | speed-up | baseline "
+                "| speed-up | AVX2/FMA | speed-up | AVX-512 | speed-up |\n"
+                "|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+    for (const auto& [blockSize, unused] : best)
+    {
+        const double reference = nsPerFrame(blockSize, Runner::reference);
+        std::printf("| %d | %.1f |", blockSize, reference);
+        for (const Runner r :
+             {Runner::engine, Runner::engine64, Runner::baseline, Runner::avx2, Runner::avx512})
+            timeAndRatio(nsPerFrame(blockSize, r), reference);
+        std::printf("\n");
+    }
+
+    const auto realTime = [&](double ns) { return ns > 0 ? 1e9 / ns / sampleRate : 0.0; };
+    std::printf(
+        "\nAs a host sees it (process() of the loaded bundle), times real time at "
+        "%.0f Hz:\n\n"
+        "| block | process() | × real time | speed-up over the reference | automated, × real "
+        "time | automated, cost against none | MDA RezFilter, × real time | process() / "
+        "RezFilter | ZynAddSubFX DynamicFilter, × real time | process() / DynamicFilter |\n"
+        "|---|---|---|---|---|---|---|---|---|---|\n",
+        sampleRate);
+    for (const auto& [blockSize, unused] : best)
+    {
+        const double process = nsPerFrame(blockSize, Runner::process);
+        const double automated = nsPerFrame(blockSize, Runner::automated);
+        const double rez = nsPerFrame(blockSize, Runner::rezFilter);
+        const double zyn = nsPerFrame(blockSize, Runner::dynamicFilter);
+        const double reference = nsPerFrame(blockSize, Runner::reference);
+        std::printf(
+            "| %d | %.1f ns | %.0f | %.2fx | %.0f | %.2fx | %.0f | %.2fx | %.0f | %.2fx |\n",
+            blockSize, process, realTime(process), process > 0 ? reference / process : 0.0,
+            realTime(automated), process > 0 ? automated / process : 0.0, realTime(rez),
+            process > 0 ? rez / process : 0.0, realTime(zyn), process > 0 ? zyn / process : 0.0);
+    }
+}
+
+} // namespace kvbench
