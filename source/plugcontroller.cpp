@@ -1,6 +1,8 @@
 #include "plugcontroller.h"
 
+#include "hostboundary.h"
 #include "kvrangeparameter.h"
+#include "kvswitchparameter.h"
 #include "paramtable.h"
 #include "plugaboutcontroller.h"
 #include "statestream.h"
@@ -24,11 +26,16 @@ const TUID kIVst3ToAUWrapperIID = INLINE_UID(0xA3B8C6C5, 0xC0954688, 0xB0916F0B,
 
 tresult PLUGIN_API PlugController::initialize(FUnknown* context)
 {
-    // A second initialize without terminate keeps the parameters it has.
-    if (EditController::initialize(context) != kResultOk)
+    // A second initialize without terminate keeps the parameters it has (the base refuses only
+    // a second non-null context, so count them too).
+    if (EditController::initialize(context) != kResultOk || parameters.getParameterCount() > 0)
         return kResultOk;
-    registerParameters();
-    return kResultOk;
+    return kv::guarded(kOutOfMemory,
+                       [&]
+                       {
+                           registerParameters();
+                           return kResultOk;
+                       });
 }
 
 void PlugController::registerParameters()
@@ -47,13 +54,63 @@ void PlugController::registerParameters()
                                             entry.minPlain, entry.maxPlain, entry.defaultPlain);
             break;
         case ParamKind::Switch:
-            parameters.addParameter(entry.title, entry.units, 1, entry.defaultPlain, entry.flags,
-                                    static_cast<int32>(entry.id));
+            parameters.addParameter(
+                new KVSwitchParameter(entry.title, entry.id, entry.flags, entry.defaultPlain));
             continue;
         }
         range->setPrecision(entry.precision);
         parameters.addParameter(range);
     }
+}
+
+tresult PLUGIN_API PlugController::getParamStringByValue(ParamID tag, ParamValue valueNormalized,
+                                                         String128 string)
+{
+    if (!string)
+        return kInvalidArgument;
+    return kv::guarded(
+        kResultFalse,
+        [&] { return EditController::getParamStringByValue(tag, valueNormalized, string); });
+}
+
+tresult PLUGIN_API PlugController::getParamValueByString(ParamID tag, TChar* string,
+                                                         ParamValue& valueNormalized)
+{
+    if (!string)
+        return kInvalidArgument;
+    ParamValue value = 0.0;
+    const tresult result = kv::guarded(
+        kResultFalse, [&] { return EditController::getParamValueByString(tag, string, value); });
+    if (result == kResultOk)
+        valueNormalized = normalizedInRange(value);
+    return result;
+}
+
+ParamValue PLUGIN_API PlugController::normalizedParamToPlain(ParamID tag,
+                                                             ParamValue valueNormalized)
+{
+    const ParamValue normalized = normalizedInRange(valueNormalized);
+    Parameter* parameter = getParameterObject(tag);
+    return parameter ? parameter->toPlain(normalized) : normalized;
+}
+
+ParamValue PLUGIN_API PlugController::plainParamToNormalized(ParamID tag, ParamValue plainValue)
+{
+    Parameter* parameter = getParameterObject(tag);
+    return normalizedInRange(parameter ? parameter->toNormalized(plainValue) : plainValue);
+}
+
+tresult PLUGIN_API PlugController::setParamNormalized(ParamID tag, ParamValue value)
+{
+    return kv::guarded(
+        kResultFalse,
+        [&] { return EditController::setParamNormalized(tag, normalizedInRange(value)); });
+}
+
+tresult PLUGIN_API PlugController::notify(IMessage* message)
+{
+    // The base converts a text message to UTF-8, which throws on malformed UTF-16.
+    return kv::guarded(kResultFalse, [&] { return EditController::notify(message); });
 }
 
 tresult PLUGIN_API PlugController::getParameterInfo(int32 paramIndex, ParameterInfo& info)
@@ -92,7 +149,8 @@ IPlugView* PLUGIN_API PlugController::createView(FIDString name)
     // Normally done when the host enters the module; a host that never did still gets the
     // plug-in's slider mode.
     installKVFreeClick();
-    return new VSTGUI::VST3Editor(this, "view", "plug.uidesc");
+    return kv::guarded(static_cast<VSTGUI::VST3Editor*>(nullptr),
+                       [this] { return new VSTGUI::VST3Editor(this, "view", "plug.uidesc"); });
 }
 
 VSTGUI::IController* PlugController::createSubController(VSTGUI::UTF8StringPtr name,
