@@ -110,10 +110,10 @@ KV_ALWAYS_INLINE void filterCoefficients(const FilterEngine& e, int lanes, Chann
         store(k.c + j, c);
         store(k.g + j, 2.0 * inverse + c);
 
-        // High-pass. alpha = cos((w + h) / 2) / cos((h - w) / 2) with h = hzToRad, each cosine
-        // expanded by the angle-sum formula around the constant half angle h / 2.
-        const Vec4 cosTerm = cosHalf * e.cosHalfHzToRad;
-        const Vec4 sinTerm = sinHalf * e.sinHalfHzToRad;
+        // High-pass. alpha = cos((w + h) / 2) / cos((h - w) / 2) with h = prototypeAngle, each
+        // cosine expanded by the angle-sum formula around the constant half angle h / 2.
+        const Vec4 cosTerm = cosHalf * e.cosHalfPrototypeAngle;
+        const Vec4 sinTerm = sinHalf * e.sinHalfPrototypeAngle;
         const Vec4 alpha = (cosTerm - sinTerm) / (cosTerm + sinTerm);
         const Vec4 scale = 1.0 / ((alpha * e.protoA2 + e.protoA1) * alpha + 1.0);
         const Vec4 b0 = scale * gainSum;
@@ -124,6 +124,12 @@ KV_ALWAYS_INLINE void filterCoefficients(const FilterEngine& e, int lanes, Chann
               -(alpha * (2.0 * e.protoA2 + 2.0) + (alpha * alpha + 1.0) * e.protoA1) * scale);
         store(k.a2 + j, ((alpha + e.protoA1) * alpha + e.protoA2) * scale);
     }
+}
+
+KV_ALWAYS_INLINE void clearFilters(ChannelState& s)
+{
+    s.lowPassY1 = s.lowPassY2 = 0.0;
+    s.highPassX1 = s.highPassX2 = s.highPassY1 = s.highPassY2 = 0.0;
 }
 
 // One channel's two filters for frame j, the terms ordered so that only the last step waits
@@ -141,14 +147,24 @@ KV_ALWAYS_INLINE double filterStep(ChannelState& s, const ChannelCoefficients& k
     s.highPassX1 = u;
     s.highPassY2 = s.highPassY1;
     s.highPassY1 = yH;
-    // A non-finite input would stay in the memories for good; this sample is lost anyway, the
-    // next finite one starts from silence.
-    if (!std::isfinite(yL + yH))
+    // Memories no audio reaches (NaN fails the test too) would stay for good or ring for
+    // seconds: this sample is lost anyway, the next one starts from silence.
+    if (!(std::fabs(yL) + std::fabs(yH) <= kMaxFilterMemory))
     {
-        s.lowPassY1 = s.lowPassY2 = 0.0;
-        s.highPassX1 = s.highPassX2 = s.highPassY1 = s.highPassY2 = 0.0;
+        clearFilters(s);
+        return 0.0;
     }
     return highPassWeight * yH + lowPassWeight * yL;
+}
+
+// An input sample as the filters and the dry path take it: beyond kMaxInput or not finite, it
+// plays as silence and the channel's filters start afresh.
+KV_ALWAYS_INLINE double admitted(double u, ChannelState& s)
+{
+    if (std::fabs(u) <= kMaxInput)
+        return u;
+    clearFilters(s);
+    return 0.0;
 }
 
 // Pass 2 for one chunk: the per-sample loop, on the coefficients of pass 1.
@@ -169,8 +185,8 @@ KV_ALWAYS_INLINE void filterFrames(FilterEngine& e, const ChannelCoefficients (&
     for (int j = 0; j < frames; ++j)
     {
         // Both inputs are read before either output is written: in-place buffers work.
-        const double u0 = static_cast<double>(in0[j]) + 1e-18;
-        const double u1 = static_cast<double>(in1[j]) + 1e-18;
+        const double u0 = admitted(static_cast<double>(in0[j]) + 1e-18, left);
+        const double u1 = admitted(static_cast<double>(in1[j]) + 1e-18, right);
 
         gain = e.smoothPole * gain + e.smoothInput * e.gainTarget;
         mix = e.smoothPole * mix + e.smoothInput * e.mixTarget;

@@ -139,6 +139,51 @@ std::vector<StabilityCase> stabilityCases()
 INSTANTIATE_TEST_SUITE_P(RatesAndStores, Stability, testing::ValuesIn(stabilityCases()),
                          stabilityName);
 
+// Every accepted rate against the corners of the parameter range, with the widest and fastest
+// sweep: the swept high-pass tuned low was ill-conditioned enough above 192 kHz to run away.
+struct CornerSetting
+{
+    double frequency;
+    double qFactor;
+    bool highPass;
+};
+
+class AcceptedRate : public testing::TestWithParam<double>
+{
+};
+
+TEST_P(AcceptedRate, KeepsEveryCornerOfTheRangeBounded)
+{
+    const double sampleRate = GetParam();
+    for (const double frequency : {0.0, 1.0})
+        for (const double qFactor : {0.0, 0.5, 1.0})
+            for (const bool highPass : {false, true})
+            {
+                SCOPED_TRACE(testing::Message() << "Frequency " << frequency << ", Q " << qFactor
+                                                << (highPass ? ", HP" : ", LP"));
+                ParamStore store;
+                store.frequency = frequency;
+                store.qFactor = qFactor;
+                store.highPass = highPass;
+                store.depth = 1.0;
+                store.rate = 1.0;
+                store.level = 1.0;
+                FilterEngine engine = engineFor(store, sampleRate);
+                Stereo<double> input = noise<double>(static_cast<size_t>(sampleRate / 2), 3, 1.0);
+                const Stereo<double> output = processed(engine, input, 256);
+                EXPECT_TRUE(allFinite(output));
+                // Noise of amplitude 1 through Q 10 at +12 dB: about 50 at the most.
+                EXPECT_LT(peak(output), kStableBound);
+            }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, AcceptedRate,
+                         testing::Values(8000.0, 11025.0, 16000.0, 22050.0, 32000.0, 44100.0,
+                                         48000.0, 88200.0, 96000.0, 176400.0, 192000.0, 352800.0,
+                                         384000.0, 705600.0, 768000.0),
+                         [](const testing::TestParamInfo<double>& info)
+                         { return std::to_string(static_cast<int>(info.param)) + "Hz"; });
+
 TEST(Stability, ThePlainFormulasRunAwayWhereTheEngineHoldsTheTuning)
 {
     // 32 kHz, "Frequency" 3000 Hz, "Depth" 100 %, "Q Factor" 0 %: the sweep's top lies where
@@ -162,6 +207,7 @@ TEST(Stability, ThePlainFormulasRunAwayWhereTheEngineHoldsTheTuning)
 
 // ---- Non-finite input -----------------------------------------------------------------------
 
+// Samples no audio carries: non-finite, or finite far beyond any level audio reaches.
 struct BadInputCase
 {
     double value;
@@ -174,7 +220,7 @@ class NonFiniteInput : public testing::TestWithParam<BadInputCase>
 {
 };
 
-TEST_P(NonFiniteInput, SpoilsOnlyItsOwnSamplesOfItsOwnChannel)
+TEST_P(NonFiniteInput, PlaysAsSilenceAndSpoilsNothingAfterItNorTheOtherChannel)
 {
     const BadInputCase c = GetParam();
     ParamStore store;
@@ -195,6 +241,8 @@ TEST_P(NonFiniteInput, SpoilsOnlyItsOwnSamplesOfItsOwnChannel)
     const std::vector<double>& other = c.channel == 0 ? output.right : output.left;
     EXPECT_EQ(other, c.channel == 0 ? expected.right : expected.left);
     const std::vector<double>& own = c.channel == 0 ? output.left : output.right;
+    for (size_t i = bad; i < bad + c.length; ++i)
+        ASSERT_EQ(own[i], 0.0) << "sample " << i;
     for (size_t i = bad + c.length; i < own.size(); ++i)
     {
         ASSERT_TRUE(std::isfinite(own[i])) << "sample " << i;
@@ -206,7 +254,9 @@ INSTANTIATE_TEST_SUITE_P(
     Values, NonFiniteInput,
     testing::Values(BadInputCase{kNaN, 0, 1, false}, BadInputCase{kNaN, 1, 1, true},
                     BadInputCase{kInf, 0, 1, true}, BadInputCase{-kInf, 1, 1, false},
-                    BadInputCase{kNaN, 0, 100, true}, BadInputCase{-kInf, 0, 3, true}));
+                    BadInputCase{kNaN, 0, 100, true}, BadInputCase{-kInf, 0, 3, true},
+                    BadInputCase{1e30, 0, 1, true}, BadInputCase{-1e300, 1, 50, false},
+                    BadInputCase{1e5, 1, 441, true}, BadInputCase{-2e3, 0, 4410, false}));
 
 TEST(NonFiniteInput, ThirtyTwoBitKernelRecoversToo)
 {
