@@ -24,18 +24,32 @@ const TUID kIVst3ToAUWrapperIID = INLINE_UID(0xA3B8C6C5, 0xC0954688, 0xB0916F0B,
 
 } // namespace
 
+FUnknown* PlugController::createInstance(void* /*context*/)
+{
+    return kv::guarded(static_cast<FUnknown*>(nullptr),
+                       []() -> FUnknown*
+                       { return static_cast<IEditController*>(new PlugController); });
+}
+
 tresult PLUGIN_API PlugController::initialize(FUnknown* context)
 {
     // A second initialize without terminate keeps the parameters it has (the base refuses only
     // a second non-null context, so count them too).
     if (EditController::initialize(context) != kResultOk || parameters.getParameterCount() > 0)
         return kResultOk;
-    return kv::guarded(kOutOfMemory,
-                       [&]
-                       {
-                           registerParameters();
-                           return kResultOk;
-                       });
+    const tresult registered = kv::guarded(kOutOfMemory,
+                                           [this]
+                                           {
+                                               registerParameters();
+                                               return kResultOk;
+                                           });
+    if (registered != kResultOk)
+    {
+        // Back to where the call found the controller: no parameters, no host context.
+        parameters.removeAll();
+        EditController::terminate();
+    }
+    return registered;
 }
 
 void PlugController::registerParameters()
@@ -146,11 +160,15 @@ IPlugView* PLUGIN_API PlugController::createView(FIDString name)
     if (!name || std::strcmp(name, ViewType::kEditor) != 0)
         return nullptr;
     setKnobMode(kLinearMode);
-    // Normally done when the host enters the module; a host that never did still gets the
-    // plug-in's slider mode.
-    installKVFreeClick();
-    return kv::guarded(static_cast<VSTGUI::VST3Editor*>(nullptr),
-                       [this] { return new VSTGUI::VST3Editor(this, "view", "plug.uidesc"); });
+    // Out of memory or a description that cannot be read: no editor, no exception.
+    return kv::guarded(static_cast<IPlugView*>(nullptr),
+                       [this]() -> IPlugView*
+                       {
+                           // Normally done when the host enters the module; a host that never
+                           // did still gets the plug-in's slider mode.
+                           installKVFreeClick();
+                           return new VSTGUI::VST3Editor(this, "view", "plug.uidesc");
+                       });
 }
 
 VSTGUI::IController* PlugController::createSubController(VSTGUI::UTF8StringPtr name,

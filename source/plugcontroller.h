@@ -18,10 +18,8 @@ template <typename TController> class PlugAboutController;
 class PlugController : public EditController, public VSTGUI::VST3EditorDelegate
 {
   public:
-    static FUnknown* createInstance(void* /*context*/)
-    {
-        return static_cast<IEditController*>(new PlugController);
-    }
+    // The factory's creation function; null (out of memory) rather than an exception.
+    static FUnknown* createInstance(void* /*context*/);
 
     tresult PLUGIN_API initialize(FUnknown* context) SMTG_OVERRIDE;
     tresult PLUGIN_API setComponentState(IBStream* state) SMTG_OVERRIDE;

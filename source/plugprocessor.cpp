@@ -25,6 +25,13 @@ PlugProcessor::PlugProcessor()
     resetEngine();
 }
 
+FUnknown* PlugProcessor::createInstance(void* /*context*/)
+{
+    return kv::guarded(static_cast<FUnknown*>(nullptr),
+                       []() -> FUnknown*
+                       { return static_cast<IAudioProcessor*>(new PlugProcessor); });
+}
+
 tresult PLUGIN_API PlugProcessor::initialize(FUnknown* context)
 {
     // One pair of buses, however often a host initializes without terminating in between
