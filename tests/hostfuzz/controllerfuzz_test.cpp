@@ -4,6 +4,7 @@
 // within 0..1 (plain values within the parameter's range), and values are the ones set.
 
 #include "episodes.h"
+#include "hostcalls.h"
 
 #include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
@@ -26,7 +27,6 @@ namespace kvfuzz
 namespace
 {
 
-const TUID kControllerCid = INLINE_UID(0x6E41D027, 0x92F35B8C, 0xC4A7160E, 0x38B5DA91);
 constexpr int32 kParameters = 9;
 
 // What a host may see of a normalized value.
@@ -132,7 +132,7 @@ struct ControllerEpisode
             break;
         }
         case 8:
-            notify();
+            sendTextMessage(controller, dice);
             break;
         case 9:
             if (dice.chance(0.2))
@@ -149,11 +149,7 @@ struct ControllerEpisode
     void setComponentState()
     {
         const std::vector<uint8_t> record = dice.anyRecord();
-        auto stream = owned(new MemoryStream);
-        if (!record.empty())
-            stream->write(const_cast<uint8_t*>(record.data()), static_cast<int32>(record.size()),
-                          nullptr);
-        stream->seek(0, IBStream::kIBSeekSet, nullptr);
+        auto stream = streamOf(record);
         const bool whole = record.size() >= 72;
         EXPECT_EQ(controller->setComponentState(stream), whole ? kResultOk : kResultFalse);
         if (!whole || !initialized)
@@ -168,20 +164,6 @@ struct ControllerEpisode
         std::memcpy(flags, record.data() + 64, 8);
         expected[7] = flags[0] > 0 ? 1.0 : 0.0;
         expected[8] = flags[1] > 0 ? 1.0 : 0.0;
-    }
-
-    void notify()
-    {
-        IConnectionPoint* point = nullptr;
-        if (controller->queryInterface(IConnectionPoint::iid, reinterpret_cast<void**>(&point)) !=
-            kResultOk)
-            return;
-        auto message = owned(new HostMessage);
-        message->setMessageID("TextMessage");
-        const std::u16string text = dice.anyText();
-        message->getAttributes()->setString("Text", text.c_str());
-        point->notify(message);
-        point->release();
     }
 
     void setKnobMode()

@@ -4,6 +4,7 @@
 // come back usable and released cleanly.
 
 #include "episodes.h"
+#include "hostcalls.h"
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
@@ -23,9 +24,6 @@ namespace kvfuzz
 {
 namespace
 {
-
-const TUID kProcessorCid = INLINE_UID(0x5C2E7A14, 0x3B9D4F06, 0xA1E8C352, 0x7D60B9F3);
-const TUID kControllerCid = INLINE_UID(0x6E41D027, 0x92F35B8C, 0xC4A7160E, 0x38B5DA91);
 
 void anyId(Dice& dice, TUID id, const std::vector<FUID>& known)
 {

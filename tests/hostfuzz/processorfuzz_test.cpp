@@ -9,6 +9,7 @@
 //     of clean input that followed garbage.
 
 #include "episodes.h"
+#include "hostcalls.h"
 #include "storemodel.h"
 
 #include "parameterchanges.h"
@@ -34,8 +35,6 @@ namespace kvfuzz
 {
 namespace
 {
-
-const TUID kProcessorCid = INLINE_UID(0x5C2E7A14, 0x3B9D4F06, 0xA1E8C352, 0x7D60B9F3);
 
 constexpr double kMinRate = 8000.0;
 constexpr double kMaxRate = 768000.0;
@@ -221,16 +220,6 @@ class FuzzBlock
     std::vector<AudioBusBuffers> outputRecords;
 };
 
-IPtr<MemoryStream> streamOf(const std::vector<uint8_t>& bytes)
-{
-    auto stream = owned(new MemoryStream);
-    if (!bytes.empty())
-        stream->write(const_cast<uint8_t*>(bytes.data()), static_cast<int32>(bytes.size()),
-                      nullptr);
-    stream->seek(0, IBStream::kIBSeekSet, nullptr);
-    return stream;
-}
-
 void fillChanges(Dice& dice, kvhost::ParameterChanges& changes)
 {
     const int queues = dice.chance(0.5) ? 0 : dice.between(1, 12);
@@ -304,7 +293,7 @@ struct ProcessorEpisode
             queryBuses();
             break;
         case 8:
-            notify();
+            sendTextMessage(component, dice);
             break;
         default:
             process();
@@ -408,20 +397,6 @@ struct ProcessorEpisode
         const int32 size = dice.between(-2, 3);
         EXPECT_EQ(processor->canProcessSampleSize(size),
                   size == kSample32 || size == kSample64 ? kResultTrue : kResultFalse);
-    }
-
-    void notify()
-    {
-        IConnectionPoint* point = nullptr;
-        if (component->queryInterface(IConnectionPoint::iid, reinterpret_cast<void**>(&point)) !=
-            kResultOk)
-            return;
-        auto message = owned(new HostMessage);
-        message->setMessageID(dice.chance(0.8) ? "TextMessage" : "Other");
-        const std::u16string text = dice.anyText();
-        message->getAttributes()->setString("Text", text.c_str());
-        point->notify(message);
-        point->release();
     }
 
     void process()
