@@ -1,6 +1,7 @@
 #include "plugcontroller.h"
 
 #include "hostboundary.h"
+#include "messages.h"
 #include "kvrangeparameter.h"
 #include "kvswitchparameter.h"
 #include "paramtable.h"
@@ -52,28 +53,52 @@ tresult PLUGIN_API PlugController::initialize(FUnknown* context)
     return registered;
 }
 
+namespace
+{
+
+// One parameter of the table, with the class the table names.
+Parameter* makeParameter(const ParamSpec& entry)
+{
+    RangeParameter* range = nullptr;
+    switch (entry.kind)
+    {
+    case ParamKind::Linear:
+        range = new KVRangeParameter(entry.title, entry.id, entry.units, entry.flags,
+                                     entry.minPlain, entry.maxPlain, entry.defaultPlain);
+        break;
+    case ParamKind::Exponential:
+        range = new KVExpRangeParameter(entry.title, entry.id, entry.units, entry.flags,
+                                        entry.minPlain, entry.maxPlain, entry.defaultPlain);
+        break;
+    case ParamKind::Switch:
+        return new KVSwitchParameter(entry.title, entry.id, entry.flags, entry.defaultPlain);
+    }
+    range->setPrecision(entry.precision);
+    return range;
+}
+
+} // namespace
+
 void PlugController::registerParameters()
 {
     for (const ParamSpec& entry : kParamTable)
     {
-        RangeParameter* range = nullptr;
-        switch (entry.kind)
+        Parameter* parameter = makeParameter(entry); // its creation reference goes to the container
+        parameter->addRef();                         // ours, while the container takes it
+        try
         {
-        case ParamKind::Linear:
-            range = new KVRangeParameter(entry.title, entry.id, entry.units, entry.flags,
-                                         entry.minPlain, entry.maxPlain, entry.defaultPlain);
-            break;
-        case ParamKind::Exponential:
-            range = new KVExpRangeParameter(entry.title, entry.id, entry.units, entry.flags,
-                                            entry.minPlain, entry.maxPlain, entry.defaultPlain);
-            break;
-        case ParamKind::Switch:
-            parameters.addParameter(
-                new KVSwitchParameter(entry.title, entry.id, entry.flags, entry.defaultPlain));
-            continue;
+            parameters.addParameter(parameter);
         }
-        range->setPrecision(entry.precision);
-        parameters.addParameter(range);
+        catch (...)
+        {
+            // Out of memory: the container holds nothing of a failed addition, whether it
+            // took the reference and let go of it again or never took it.
+            while (parameter->release() > 0)
+            {
+            }
+            throw;
+        }
+        parameter->release();
     }
 }
 
@@ -123,8 +148,7 @@ tresult PLUGIN_API PlugController::setParamNormalized(ParamID tag, ParamValue va
 
 tresult PLUGIN_API PlugController::notify(IMessage* message)
 {
-    // The base converts a text message to UTF-8, which throws on malformed UTF-16.
-    return kv::guarded(kResultFalse, [&] { return EditController::notify(message); });
+    return kv::answerMessage(message);
 }
 
 tresult PLUGIN_API PlugController::getParameterInfo(int32 paramIndex, ParameterInfo& info)

@@ -38,6 +38,7 @@ class PlugController : public EditController, public VSTGUI::VST3EditorDelegate
     ParamValue PLUGIN_API plainParamToNormalized(ParamID tag, ParamValue plainValue) SMTG_OVERRIDE;
     // Values from the host, the stored state and the editor all come through here.
     tresult PLUGIN_API setParamNormalized(ParamID tag, ParamValue value) SMTG_OVERRIDE;
+    // Messages from the peer are answered, never acted on.
     tresult PLUGIN_API notify(IMessage* message) SMTG_OVERRIDE;
 
     // The editor ("editor" only), with knobs dragged in a straight line.

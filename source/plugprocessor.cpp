@@ -1,6 +1,7 @@
 #include "plugprocessor.h"
 
 #include "hostboundary.h"
+#include "messages.h"
 #include "paramtable.h"
 #include "plugids.h"
 #include "samplerates.h"
@@ -63,8 +64,7 @@ tresult PLUGIN_API PlugProcessor::initialize(FUnknown* context)
 
 tresult PLUGIN_API PlugProcessor::notify(IMessage* message)
 {
-    // The base converts a text message to UTF-8, which throws on malformed UTF-16.
-    return kv::guarded(kResultFalse, [&] { return AudioEffect::notify(message); });
+    return kv::answerMessage(message);
 }
 
 tresult PLUGIN_API PlugProcessor::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
@@ -224,7 +224,7 @@ namespace
 
 // Channel pointers of one bus for the block's sample size; null when the host
 // gave none.
-void** channelPointers(AudioBusBuffers& bus, bool is32)
+void** channelPointers(const AudioBusBuffers& bus, bool is32)
 {
     return is32 ? reinterpret_cast<void**>(bus.channelBuffers32)
                 : reinterpret_cast<void**>(bus.channelBuffers64);
@@ -249,11 +249,11 @@ void writeSilence(AudioBusBuffers& bus, bool is32, size_t bytes, int32 first = 0
 }
 
 // Whether the block carries the two input and two output channels the engine needs.
-bool hasStereoPair(const AudioBusBuffers* in, AudioBusBuffers& out, bool is32)
+bool hasStereoPair(const AudioBusBuffers* in, const AudioBusBuffers& out, bool is32)
 {
     if (!in || in->numChannels < 2 || out.numChannels < 2)
         return false;
-    void** inputs = channelPointers(const_cast<AudioBusBuffers&>(*in), is32);
+    void** inputs = channelPointers(*in, is32);
     void** outputs = channelPointers(out, is32);
     return inputs && outputs && inputs[0] && inputs[1] && outputs[0] && outputs[1];
 }

@@ -26,6 +26,7 @@ class PlugProcessor : public AudioEffect
     static FUnknown* createInstance(void* /*context*/);
 
     tresult PLUGIN_API initialize(FUnknown* context) SMTG_OVERRIDE;
+    // Messages from the peer are answered, never acted on.
     tresult PLUGIN_API notify(IMessage* message) SMTG_OVERRIDE;
     tresult PLUGIN_API setActive(TBool state) SMTG_OVERRIDE;
     tresult PLUGIN_API setState(IBStream* state) SMTG_OVERRIDE;

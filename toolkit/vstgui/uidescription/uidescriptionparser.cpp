@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <memory>
 
 namespace VSTGUI
 {
@@ -57,17 +59,21 @@ class Reader
 
     bool run(const std::string& xml)
     {
-        XML_Parser parser = XML_ParserCreate("UTF-8");
-        if (!parser)
+        // Freed on every way out, also when a report cannot be written (out of memory).
+        const std::unique_ptr<XML_ParserStruct, void (*)(XML_Parser)> owner(
+            XML_ParserCreate("UTF-8"), XML_ParserFree);
+        if (!owner)
             return false;
-        this->parser = parser;
+        parser = owner.get();
         XML_SetUserData(parser, this);
         XML_SetElementHandler(parser, &Reader::onStart, &Reader::onEnd);
         const bool ok =
             XML_Parse(parser, xml.data(), static_cast<int>(xml.size()), 1) != XML_STATUS_ERROR;
+        // A handler that failed (out of memory) fails the whole reading.
+        if (failure)
+            std::rethrow_exception(failure);
         if (!ok)
             report(std::string("malformed XML: ") + XML_ErrorString(XML_GetErrorCode(parser)));
-        XML_ParserFree(parser);
         if (ok && !sawRoot)
         {
             report(std::string("missing root element ") + kRootElement);
@@ -77,11 +83,29 @@ class Reader
     }
 
   private:
+    // No exception may unwind through expat's C frames: a handler's is kept, the parser
+    // stopped, and the exception thrown again once the parser is freed.
+    template <typename Handler> static void guardedHandler(void* self, Handler handler)
+    {
+        auto* reader = static_cast<Reader*>(self);
+        try
+        {
+            handler(*reader);
+        }
+        catch (...)
+        {
+            reader->failure = std::current_exception();
+            XML_StopParser(reader->parser, XML_FALSE);
+        }
+    }
     static void XMLCALL onStart(void* self, const XML_Char* name, const XML_Char** attrs)
     {
-        static_cast<Reader*>(self)->start(name, attrs);
+        guardedHandler(self, [&](Reader& reader) { reader.start(name, attrs); });
     }
-    static void XMLCALL onEnd(void* self, const XML_Char*) { static_cast<Reader*>(self)->end(); }
+    static void XMLCALL onEnd(void* self, const XML_Char*)
+    {
+        guardedHandler(self, [](Reader& reader) { reader.end(); });
+    }
 
     void report(const std::string& message)
     {
@@ -243,6 +267,7 @@ class Reader
     UIDescriptionRecords& records;
     std::vector<std::string>& diagnostics;
     XML_Parser parser = nullptr;
+    std::exception_ptr failure; // what a handler threw
     std::vector<Section> stack;
     std::vector<UINode> openViews;
     int skipDepth = 0;
