@@ -276,25 +276,22 @@ void switchTextRoundTripsAndConversionsStayInRange(const kvhost::PluginModule& m
     HostedController controller(module);
     struct Typed
     {
-        const char16_t* text;
+        const char* text; // ASCII, typed as UTF-16
         tresult answer;
         double value;
     };
     const Typed typed[] = {
-        {u"On", kResultOk, 1.0},     {u"off", kResultOk, 0.0},       {u"ON", kResultOk, 1.0},
-        {u"1", kResultOk, 1.0},      {u"0", kResultOk, 0.0},         {u"nan", kResultFalse, 0.5},
-        {u"inf", kResultFalse, 0.5}, {u"5", kResultFalse, 0.5},      {u"-1", kResultFalse, 0.5},
-        {u"0.3", kResultFalse, 0.5}, {u"Onward", kResultFalse, 0.5}, {u"", kResultFalse, 0.5}};
+        {"On", kResultOk, 1.0},     {"off", kResultOk, 0.0},       {"ON", kResultOk, 1.0},
+        {"1", kResultOk, 1.0},      {"0", kResultOk, 0.0},         {"nan", kResultFalse, 0.5},
+        {"inf", kResultFalse, 0.5}, {"5", kResultFalse, 0.5},      {"-1", kResultFalse, 0.5},
+        {"0.3", kResultFalse, 0.5}, {"Onward", kResultFalse, 0.5}, {"", kResultFalse, 0.5}};
     for (ParamID id : {kHighPassId, kBypassId})
         for (const Typed& t : typed)
         {
-            SCOPED_TRACE(testing::Message()
-                         << id << " '"
-                         << std::string(t.text, t.text + std::char_traits<char16_t>::length(t.text))
-                         << "'");
+            SCOPED_TRACE(testing::Message() << id << " '" << t.text << "'");
+            std::u16string text(t.text, t.text + std::strlen(t.text));
             ParamValue value = 0.5;
-            EXPECT_EQ(controller->getParamValueByString(id, const_cast<TChar*>(t.text), value),
-                      t.answer);
+            EXPECT_EQ(controller->getParamValueByString(id, text.data(), value), t.answer);
             EXPECT_EQ(value, t.value);
         }
     // What the switch shows reads back as the same value.
