@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # README's first command: installs what the build needs, builds the plug-in and
-# kvfilter-render, installs kvFilter.vst3 into the per-user VST 3 folder, and
-# renders a demo through the installed bundle into out/.
+# kvfilter-render, installs kvFilter.vst3 and its factory presets into the
+# per-user VST 3 folder, and renders a demo through the installed bundle into out/.
 #
 #   scripts/demo.sh [--vst3-dir DIR] [INPUT]
 #
 #   INPUT            an audio file to render (WAV, FLAC, AIFF, ...); without it a
 #                    built-in test signal is used (a bright chord over pink noise)
-#   --vst3-dir DIR   install the bundle into DIR instead of ~/.vst3
+#   --vst3-dir DIR   install the bundle (and presets/) into DIR instead of ~/.vst3
 #                    (the variable VST3_INSTALL_DIR does the same)
 #
 # Writes out/kvfilter-demo.wav (the processed audio),
@@ -35,14 +35,17 @@ fi
 echo "== installing build dependencies"
 bash scripts/install-deps.sh
 
+install_dir=$(mkdir -p "$install_dir" && cd "$install_dir" && pwd)
 echo "== building (build/)"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"${KV_JOBS:-2}" --target kvFilter kvfilter-render kv_editor_snapshot
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_USER_VST3_DIR="$install_dir" >/dev/null
+cmake --build build -j"${KV_JOBS:-2}" --target kvFilter kv_bundle_resources kvfilter-render \
+    kv_editor_snapshot
 
-echo "== installing kvFilter.vst3 into $install_dir"
-mkdir -p "$install_dir"
-rm -rf "$install_dir/kvFilter.vst3"
-cp -R build/kvFilter.vst3 "$install_dir/"
+echo "== installing kvFilter.vst3 and its presets into $install_dir"
+# The per-user install; what an earlier one put there goes first, so that no
+# file of it stays behind.
+rm -rf "$install_dir/kvFilter.vst3" "$install_dir/presets/KORVEL Soft/kv Filter"
+cmake --install build --component user >/dev/null
 bundle="$install_dir/kvFilter.vst3"
 
 mkdir -p out
@@ -73,8 +76,10 @@ sox -V1 "$output" -n rate 12k spectrogram -x 1200 -y 300 -z 80 \
     -t "kv Filter: Frequency 900 Hz, Depth 90 %, Rate 0.5 Hz, Degree 90 (left on top)" \
     -o "$picture"
 
-# The installed bundle's editor, drawn off-screen (no X server needed).
+# The installed bundle's editor, drawn off-screen (no X server needed), and at twice the size as
+# on a HiDPI screen.
 build/tools/snapshot/kv_editor_snapshot "$bundle" out/kvfilter-editor.png
+build/tools/snapshot/kv_editor_snapshot --scale 2 "$bundle" out/kvfilter-editor-2x.png
 
 echo "== done"
 echo "   plug-in:     $bundle"

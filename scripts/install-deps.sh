@@ -7,6 +7,7 @@ packages=(
     build-essential cmake pkg-config git
     juce-modules-source-data
     libgtest-dev libgmock-dev libbenchmark-dev
+    nlohmann-json3-dev           # reads moduleinfo.json in the tests
     libcairo2-dev libx11-dev libxtst-dev libexpat1-dev xvfb xauth
     libsndfile1-dev sox
     clang-format

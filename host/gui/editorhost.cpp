@@ -20,4 +20,13 @@ void EditorHost::settle(int milliseconds)
     loop->pump(milliseconds);
 }
 
+void EditorHost::click(int x, int y, int settleMilliseconds)
+{
+    hostWindow.moveTo(x, y);
+    settle(settleMilliseconds);
+    hostWindow.press();
+    hostWindow.release();
+    settle(settleMilliseconds);
+}
+
 } // namespace kvhost

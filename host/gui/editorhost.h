@@ -28,6 +28,8 @@ class EditorHost
     // Syncs the host's connection first, so that the server has turned synthetic input into
     // events for the editor, then runs the run loop for `milliseconds`.
     void settle(int milliseconds);
+    // A left click at a point of the window, settling after the move and after the click.
+    void click(int x, int y, int settleMilliseconds);
 
   private:
     X11HostWindow hostWindow;

@@ -58,6 +58,98 @@ int X11HostWindow::childCount() const
     return static_cast<int>(count);
 }
 
+unsigned long X11HostWindow::firstChild() const
+{
+    if (!display || !window)
+        return 0;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    XQueryTree(display, window, &root, &parent, &children, &count);
+    const unsigned long first = count > 0 ? children[0] : 0;
+    if (children)
+        XFree(children);
+    return first;
+}
+
+bool X11HostWindow::windowSize(unsigned long target, int& w, int& h) const
+{
+    XWindowAttributes attributes{};
+    if (!display || !target || !XGetWindowAttributes(display, target, &attributes))
+        return false;
+    w = attributes.width;
+    h = attributes.height;
+    return true;
+}
+
+void X11HostWindow::destroyWindow()
+{
+    if (!display || !window)
+        return;
+    XDestroyWindow(display, window);
+    XSync(display, False);
+    window = 0;
+}
+
+bool X11HostWindow::xembedInfo(unsigned long client, long& version, long& flags) const
+{
+    if (!display || !client)
+        return false;
+    const Atom info = XInternAtom(display, "_XEMBED_INFO", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, client, info, 0, 2, False, info, &type, &format, &count,
+                           &remaining, &data) != Success ||
+        !data)
+        return false;
+    const bool ok = type == info && format == 32 && count == 2;
+    if (ok)
+    {
+        const long* values = reinterpret_cast<const long*>(data);
+        version = values[0];
+        flags = values[1];
+    }
+    XFree(data);
+    return ok;
+}
+
+void X11HostWindow::sendXEmbed(unsigned long client, long message, long detail, long data1,
+                               long data2)
+{
+    if (!display || !client)
+        return;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = client;
+    event.xclient.message_type = XInternAtom(display, "_XEMBED", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = CurrentTime;
+    event.xclient.data.l[1] = message;
+    event.xclient.data.l[2] = detail;
+    event.xclient.data.l[3] = data1;
+    event.xclient.data.l[4] = data2;
+    XSendEvent(display, client, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+std::vector<long> X11HostWindow::takeXEmbedRequests()
+{
+    std::vector<long> messages;
+    if (!display || !window)
+        return messages;
+    XSync(display, False);
+    const Atom xembed = XInternAtom(display, "_XEMBED", False);
+    XEvent event;
+    while (XCheckTypedWindowEvent(display, window, ClientMessage, &event))
+    {
+        if (event.xclient.message_type == xembed)
+            messages.push_back(event.xclient.data.l[1]);
+    }
+    return messages;
+}
+
 void X11HostWindow::moveTo(int x, int y)
 {
     if (!display)

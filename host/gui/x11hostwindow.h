@@ -5,6 +5,7 @@
 // (Xvfb in CI).
 
 #include <string>
+#include <vector>
 
 typedef struct _XDisplay Display;
 
@@ -26,6 +27,19 @@ class X11HostWindow
     unsigned long getWindow() const { return window; }
     // Number of child windows (an attached editor makes one).
     int childCount() const;
+    // The first child window (the editor's), 0 when there is none.
+    unsigned long firstChild() const;
+    // Size of a window in pixels; false when it does not exist.
+    bool windowSize(unsigned long window, int& width, int& height) const;
+    // Destroys the window (and so the editor's inside it) as a careless host might.
+    void destroyWindow();
+
+    // The host as an XEmbed embedder: the client's _XEMBED_INFO (version, flags), the messages
+    // it sends to the client, and those the client sent to this window since the last call.
+    bool xembedInfo(unsigned long client, long& version, long& flags) const;
+    void sendXEmbed(unsigned long client, long message, long detail = 0, long data1 = 0,
+                    long data2 = 0);
+    std::vector<long> takeXEmbedRequests();
 
     // Synthetic input in window coordinates; `pump` runs between the steps so that the editor
     // sees each one.

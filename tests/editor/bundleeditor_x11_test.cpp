@@ -1,6 +1,7 @@
 // The plug-in's editor through the built bundle, in a real X11 window (run under Xvfb): the
-// test host embeds it, drags a slider and a knob, clicks "HP" and "About" with XTest, and
-// watches the edits arrive and the About text appear.
+// test host embeds it, drags a slider and a knob, clicks "HP" and "About", resets controls with
+// Ctrl + click and types values with XTest, at scale 1 and 2, and watches the edits arrive and
+// the About text appear.
 
 #include "componenthandler.h"
 #include "editorhost.h"
@@ -8,12 +9,15 @@
 #include "plugids.h"
 
 #include "pluginterfaces/gui/iplugview.h"
+#include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "public.sdk/source/vst/hosting/hostclasses.h"
 
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -23,6 +27,7 @@ namespace
 {
 
 constexpr int kSettleMs = 60;
+constexpr int kDoubleClickMs = 300;
 
 // Where plug.uidesc puts things (editor coordinates).
 struct Layout
@@ -31,8 +36,12 @@ struct Layout
     static constexpr int kLevelY = 182;
     // Mix: slider x 90..290 at y 204..224.
     static constexpr int kMixY = 214;
-    // Depth knob: 64 x 64 at (112, 66).
+    // Depth knob: 64 x 64 at (112, 66); Frequency knob at (24, 66), its value below at
+    // (16, 134), 80 x 18.
     static constexpr int kDepthX = 144, kDepthY = 98;
+    static constexpr int kFrequencyX = 56, kFrequencyY = 98, kFrequencyTextY = 143;
+    // Level's value beside its slider at (296, 172), 60 x 20.
+    static constexpr int kLevelTextX = 326;
     // HP button at (468, 70), 76 x 24.
     static constexpr int kHPX = 506, kHPY = 82;
     // About region at (368, 168): label 180 x 22 at its top, button at (104, 30), 76 x 24.
@@ -48,7 +57,8 @@ class BundleEditor : public ::testing::Test
         std::string error;
         module = kvhost::PluginModule::load(KV_BUNDLE_PATH, error);
         ASSERT_TRUE(module) << error;
-        editorHost = std::make_unique<kvhost::EditorHost>(560, 250);
+        // Room for the editor at scale 2.
+        editorHost = std::make_unique<kvhost::EditorHost>(1120, 500);
         ASSERT_TRUE(editorHost->isOpen()) << "needs an X server with XTest (run under xvfb-run)";
         window = &editorHost->window();
         controller = module->create<IEditController>(kControllerClassUID.toTUID());
@@ -105,12 +115,81 @@ class BundleEditor : public ::testing::Test
         settle();
     }
 
-    void click(int x, int y)
+    void click(int x, int y) { editorHost->click(x, y, kSettleMs); }
+
+    void ctrlClick(int x, int y)
     {
+        window->holdKey(XK_Control_L, true);
+        click(x, y);
+        window->holdKey(XK_Control_L, false);
+        settle();
+    }
+
+    // Two clicks well within the double-click time of each other, and well after any click
+    // before, which would otherwise make the first of them a double-click already.
+    void doubleClick(int x, int y)
+    {
+        editorHost->settle(kDoubleClickMs + kSettleMs);
         window->moveTo(x, y);
         settle();
-        window->press();
-        window->release();
+        for (int i = 0; i < 2; ++i)
+        {
+            window->press();
+            window->release();
+        }
+        settle();
+    }
+
+    // Types ASCII text with the keyboard ('\n' is Return, '\b' Backspace, '\x1b' Escape).
+    void type(const std::string& text)
+    {
+        for (char c : text)
+        {
+            const bool upper = c >= 'A' && c <= 'Z';
+            unsigned long sym = static_cast<unsigned char>(upper ? c - 'A' + 'a' : c);
+            if (c == '\n')
+                sym = XK_Return;
+            else if (c == '\b')
+                sym = XK_BackSpace;
+            else if (c == '\x1b')
+                sym = XK_Escape;
+            if (upper)
+                window->holdKey(XK_Shift_L, true);
+            window->holdKey(sym, true);
+            window->holdKey(sym, false);
+            if (upper)
+                window->holdKey(XK_Shift_L, false);
+        }
+        settle();
+    }
+
+    ParamValue defaultOf(ParamID id)
+    {
+        for (int32 i = 0; i < controller->getParameterCount(); ++i)
+        {
+            ParameterInfo info{};
+            if (controller->getParameterInfo(i, info) == kResultOk && info.id == id)
+                return info.defaultNormalizedValue;
+        }
+        ADD_FAILURE() << "no parameter " << id;
+        return -1;
+    }
+
+    std::string textOf(ParamID id)
+    {
+        String128 text{};
+        controller->getParamStringByValue(id, controller->getParamNormalized(id), text);
+        std::string ascii;
+        for (int i = 0; text[i]; ++i)
+            ascii += static_cast<char>(text[i]);
+        return ascii;
+    }
+
+    void setScale(float factor)
+    {
+        FUnknownPtr<IPlugViewContentScaleSupport> scaling(view);
+        ASSERT_TRUE(scaling);
+        ASSERT_EQ(scaling->setContentScaleFactor(factor), kResultTrue);
         settle();
     }
 
@@ -190,6 +269,127 @@ TEST_F(BundleEditor, AboutButtonShowsTheInfoText)
     click(Layout::kAboutButtonX, Layout::kAboutButtonY);
     EXPECT_EQ(markedPixelsInAboutLabel(), 0);
 }
+
+TEST_F(BundleEditor, CtrlClickGivesBackTheParametersOwnDefault)
+{
+    struct Case
+    {
+        ParamID id;
+        int dragFromX, dragFromY, dragToX, dragToY;
+        const char* defaultText;
+    };
+    const Case cases[] = {
+        {kFrequencyId, Layout::kFrequencyX, Layout::kFrequencyY, Layout::kFrequencyX,
+         Layout::kFrequencyY + 50, "2000"},
+        // Level's handle at 0.75 is at x 228..244.
+        {kLevelId, 236, Layout::kLevelY, 150, Layout::kLevelY, "0.00"},
+    };
+    for (const Case& c : cases)
+    {
+        drag(c.dragFromX, c.dragFromY, c.dragToX, c.dragToY);
+        ASSERT_NE(textOf(c.id), c.defaultText) << "the drag moved it";
+        handler->edits.clear();
+        ctrlClick(c.dragFromX, c.dragFromY);
+        EXPECT_NEAR(expectOneGesture(c.id), defaultOf(c.id), 1e-6);
+        EXPECT_EQ(textOf(c.id), c.defaultText);
+        handler->edits.clear();
+    }
+}
+
+TEST_F(BundleEditor, TypedValueIsReadAsTheHostReadsIt)
+{
+    struct Case
+    {
+        ParamID id;
+        int x, y;
+        const char* keys;
+        const char* text; // what the keys leave in the field
+        const char* shown;
+    };
+    const Case cases[] = {
+        {kFrequencyId, Layout::kFrequencyX, Layout::kFrequencyTextY, "1200", "1200", "1200"},
+        {kFrequencyId, Layout::kFrequencyX, Layout::kFrequencyTextY, "850 Hz", "850 Hz", "850"},
+        {kFrequencyId, Layout::kFrequencyX, Layout::kFrequencyTextY, "2577\b\b00", "2500", "2500"},
+        {kLevelId, Layout::kLevelTextX, Layout::kLevelY, "-6", "-6", "-6.00"}};
+    for (const Case& c : cases)
+    {
+        handler->edits.clear();
+        doubleClick(c.x, c.y);
+        type(std::string(c.keys) + "\n");
+        String128 typed{};
+        for (int i = 0; c.text[i]; ++i)
+            typed[i] = static_cast<char16>(c.text[i]);
+        ParamValue expected = -1;
+        ASSERT_EQ(controller->getParamValueByString(c.id, typed, expected), kResultTrue);
+        EXPECT_NEAR(expectOneGesture(c.id), expected, 1e-6) << c.keys;
+        EXPECT_EQ(handler->edits.size(), 3u) << c.keys;
+        EXPECT_EQ(textOf(c.id), c.shown);
+    }
+}
+
+TEST_F(BundleEditor, EscapeOrTextThatIsNoValueChangesNothing)
+{
+    const std::string before = textOf(kFrequencyId);
+    for (const char* keys : {"1200\x1b", "abc\n"})
+    {
+        doubleClick(Layout::kFrequencyX, Layout::kFrequencyTextY);
+        type(keys);
+        EXPECT_TRUE(handler->edits.empty()) << keys;
+        EXPECT_EQ(textOf(kFrequencyId), before);
+    }
+    // The field has closed: the knob above takes a drag as before.
+    drag(Layout::kFrequencyX, Layout::kFrequencyY, Layout::kFrequencyX, Layout::kFrequencyY - 20);
+    expectOneGesture(kFrequencyId);
+}
+
+TEST_F(BundleEditor, SizeFollowsTheContentScale)
+{
+    struct Case
+    {
+        float factor;
+        int width, height;
+    };
+    for (const Case& c : {Case{1.5f, 840, 375}, Case{2.f, 1120, 500}, Case{1.f, 560, 250}})
+    {
+        setScale(c.factor);
+        ViewRect size;
+        ASSERT_EQ(view->getSize(&size), kResultTrue);
+        EXPECT_EQ(size.getWidth(), c.width);
+        EXPECT_EQ(size.getHeight(), c.height);
+        int width = 0, height = 0;
+        ASSERT_TRUE(window->windowSize(window->firstChild(), width, height));
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+        ASSERT_FALSE(editorHost->frame()->resizeRequests.empty());
+        EXPECT_EQ(editorHost->frame()->resizeRequests.back().getWidth(), c.width);
+    }
+}
+
+class ScaledBundleEditor : public BundleEditor, public ::testing::WithParamInterface<float>
+{
+};
+
+TEST_P(ScaledBundleEditor, DragMovesAsFarAsTheSameLogicalDistance)
+{
+    const float f = GetParam();
+    setScale(f);
+    auto at = [f](int logical) { return static_cast<int>(logical * f); };
+    drag(at(Layout::kDepthX), at(Layout::kDepthY), at(Layout::kDepthX), at(Layout::kDepthY - 40));
+    EXPECT_NEAR(expectOneGesture(kDepthId), 0.5 + 40 / 200.0, 1e-6);
+}
+
+TEST_P(ScaledBundleEditor, ValueTypedInPlace)
+{
+    const float f = GetParam();
+    setScale(f);
+    doubleClick(static_cast<int>(Layout::kFrequencyX * f),
+                static_cast<int>(Layout::kFrequencyTextY * f));
+    type("1200\n");
+    EXPECT_EQ(handler->edits.size(), 3u);
+    EXPECT_EQ(textOf(kFrequencyId), "1200");
+}
+
+INSTANTIATE_TEST_SUITE_P(Factors, ScaledBundleEditor, ::testing::Values(1.f, 1.5f, 2.f));
 
 TEST_F(BundleEditor, HostAutomationMovesTheControls)
 {

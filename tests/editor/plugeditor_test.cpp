@@ -7,6 +7,8 @@
 #include "plugids.h"
 
 #include "public.sdk/source/vst/hosting/hostclasses.h"
+#include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
+#include "vstgui/lib/coffscreenimage.h"
 #include "vstgui/lib/controls/cknob.h"
 #include "vstgui/lib/controls/conoffbutton.h"
 #include "vstgui/lib/controls/cslider.h"
@@ -171,6 +173,66 @@ TEST_F(PlugEditor, AboutButtonShowsTheInfoText)
     EXPECT_EQ(label->getText().rfind("3.1.0, VST3 ", 0), 0u);
     editor->getFrame()->platformMouseDown(centre, CButtonState(kLButton));
     EXPECT_EQ(label->getText(), "");
+}
+
+TEST_F(PlugEditor, DefaultGestureGivesEveryControlItsParametersDefault)
+{
+    CFrame* frame = editor->getFrame();
+    int reset = 0;
+    for (CControl* c : all<CControl>())
+    {
+        if (c->getTag() < 0 || dynamic_cast<CParamDisplay*>(c))
+            continue;
+        const auto id = static_cast<ParamID>(c->getTag());
+        ParameterInfo info{};
+        ASSERT_EQ(controller->getParameterInfo(static_cast<int32>(id), info), kResultOk);
+        controller->setParamNormalized(id, info.defaultNormalizedValue > 0.5 ? 0.1 : 0.9);
+        frame->onTimer();
+        const CPoint centre = c->getFrameRect().getCenter();
+        frame->platformMouseDown(centre, CButtonState(kLButton | kControl));
+        frame->platformMouseUp(centre, CButtonState(kLButton | kControl));
+        EXPECT_NEAR(controller->getParamNormalized(id), info.defaultNormalizedValue, 1e-6) << id;
+        ++reset;
+    }
+    EXPECT_EQ(reset, 9);
+}
+
+TEST_F(PlugEditor, PictureAtTwiceTheScaleIsDrawnAnewNotStretched)
+{
+    const COffscreenImage one(*editor->getFrame());
+    FUnknownPtr<IPlugViewContentScaleSupport> scaling(view);
+    ASSERT_TRUE(scaling);
+    ASSERT_EQ(scaling->setContentScaleFactor(2.f), kResultTrue);
+    const COffscreenImage two(*editor->getFrame());
+    ASSERT_EQ(two.getWidth(), 2 * one.getWidth());
+    ASSERT_EQ(two.getHeight(), 2 * one.getHeight());
+    int sameOnFlatAreas = 0, flatAreas = 0, finerBlocks = 0;
+    for (int y = 0; y < one.getHeight(); ++y)
+    {
+        for (int x = 0; x < one.getWidth(); ++x)
+        {
+            const CColor c = two.getPixel(2 * x, 2 * y);
+            const bool blockIsOneColour = two.getPixel(2 * x + 1, 2 * y) == c &&
+                                          two.getPixel(2 * x, 2 * y + 1) == c &&
+                                          two.getPixel(2 * x + 1, 2 * y + 1) == c;
+            finerBlocks += !blockIsOneColour;
+            // Where the picture at 1.0 is flat around a pixel, the same colour is there at 2.0.
+            bool flat = x > 1 && y > 1 && x + 2 < one.getWidth() && y + 2 < one.getHeight();
+            for (int dy = -2; flat && dy <= 2; ++dy)
+                for (int dx = -2; flat && dx <= 2; ++dx)
+                    flat = one.getPixel(x + dx, y + dy) == one.getPixel(x, y);
+            if (flat)
+            {
+                ++flatAreas;
+                sameOnFlatAreas += blockIsOneColour && c == one.getPixel(x, y);
+            }
+        }
+    }
+    EXPECT_GT(flatAreas, one.getWidth() * one.getHeight() / 2);
+    EXPECT_EQ(sameOnFlatAreas, flatAreas);
+    // Text, arcs and lines drawn at the scale have detail finer than one unit: a stretched copy
+    // of the picture at 1.0 would make every 2 x 2 block one colour.
+    EXPECT_GT(finerBlocks, 1000);
 }
 
 TEST_F(PlugEditor, RepeatedOpenAndCloseLeavesNoAboutController)

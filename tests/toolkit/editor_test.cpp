@@ -8,13 +8,18 @@
 #include "vstgui/lib/controls/cknob.h"
 #include "vstgui/lib/controls/conoffbutton.h"
 #include "vstgui/lib/controls/cslider.h"
+#include "vstgui/lib/coffscreenimage.h"
 #include "vstgui/lib/controls/ctextlabel.h"
+#include "vstgui/uidescription/uiviewfactory.h"
 #include "vstgui/vstguiinit.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <stdexcept>
+#include <tuple>
 
 using namespace VSTGUI;
 using namespace Steinberg;
@@ -231,6 +236,188 @@ TEST_F(EditorTest, SnapshotInterfaceWritesAPicture)
     EXPECT_EQ(std::string(magic + 1, 3), "PNG");
     EXPECT_EQ(editor->getFrame(), nullptr) << "opened only for the picture";
     EXPECT_EQ(controller->panelsAlive, 0);
+}
+
+struct ScaleCase
+{
+    float factor;
+    int32 width;
+    int32 height;
+};
+
+class EditorScale : public EditorTest, public ::testing::WithParamInterface<ScaleCase>
+{
+};
+
+TEST_P(EditorScale, SizeAndPictureFollowTheFactor)
+{
+    const ScaleCase& c = GetParam();
+    FUnknownPtr<IPlugViewContentScaleSupport> scaling(static_cast<IPlugView*>(editor));
+    ASSERT_TRUE(scaling);
+    EXPECT_EQ(scaling->setContentScaleFactor(c.factor), kResultTrue);
+    ViewRect rect;
+    ASSERT_EQ(editor->getSize(&rect), kResultTrue);
+    EXPECT_EQ(rect.getWidth(), c.width);
+    EXPECT_EQ(rect.getHeight(), c.height);
+    ASSERT_TRUE(editor->open());
+    COffscreenImage picture(*editor->getFrame());
+    EXPECT_EQ(picture.getWidth(), c.width);
+    EXPECT_EQ(picture.getHeight(), c.height);
+    // The views keep their own units: the parameter under a point of the window is found at the
+    // window's pixels times the factor.
+    Vst::ParamID id = 99;
+    EXPECT_EQ(editor->findParameter(static_cast<int32>(130 * c.factor),
+                                    static_cast<int32>(90 * c.factor), id),
+              kResultTrue);
+    EXPECT_EQ(id, kvtest::kCutoff);
+}
+
+INSTANTIATE_TEST_SUITE_P(Factors, EditorScale,
+                         ::testing::Values(ScaleCase{1.f, 300, 200}, ScaleCase{1.25f, 375, 250},
+                                           ScaleCase{1.5f, 450, 300}, ScaleCase{2.f, 600, 400},
+                                           ScaleCase{4.f, 1200, 800}));
+
+TEST_F(EditorTest, BadScaleFactorsAreRefusedAndChangeNothing)
+{
+    ASSERT_EQ(editor->setContentScaleFactor(1.5f), kResultTrue);
+    ASSERT_TRUE(editor->open());
+    for (float bad : {0.f, -1.f, std::nanf(""), INFINITY, -INFINITY, 9.f})
+    {
+        EXPECT_EQ(editor->setContentScaleFactor(bad), kInvalidArgument) << bad;
+        ViewRect rect;
+        editor->getSize(&rect);
+        EXPECT_EQ(rect.getWidth(), 450) << bad;
+        EXPECT_EQ(editor->getFrame()->getScaleFactor(), 1.5) << bad;
+    }
+}
+
+TEST_F(EditorTest, WithoutAFactorTheEditorStaysAtOne)
+{
+    ASSERT_TRUE(editor->open());
+    EXPECT_EQ(editor->getFrame()->getScaleFactor(), 1.0);
+    EXPECT_EQ(COffscreenImage(*editor->getFrame()).getWidth(), 300);
+}
+
+TEST_F(EditorTest, DefaultGestureGoesToTheParametersOwnDefault)
+{
+    ASSERT_TRUE(editor->open());
+    CFrame* frame = editor->getFrame();
+    CView* root = frame->getView(0);
+    // The slider names no default: its parameter's (0.5) counts. The knob's description says
+    // 0.8, which wins over its parameter's 0.25.
+    controller->setParamNormalized(kvtest::kGain, 0.9);
+    controller->setParamNormalized(kvtest::kCutoff, 0.1);
+    frame->onTimer();
+    for (auto [where, id, expected] :
+         {std::tuple<CPoint, Vst::ParamID, double>{{60, 30}, kvtest::kGain, 0.5},
+          {{130, 90}, kvtest::kCutoff, 0.8}})
+    {
+        handler->edits.clear();
+        frame->platformMouseDown(where, CButtonState(kLButton | kControl));
+        frame->platformMouseUp(where, CButtonState(kLButton | kControl));
+        ASSERT_EQ(handler->edits.size(), 3u) << id;
+        EXPECT_EQ(handler->edits[0].kind, Kind::Begin);
+        EXPECT_EQ(handler->edits[1].id, id);
+        EXPECT_NEAR(handler->edits[1].value, expected, 1e-6);
+        EXPECT_EQ(handler->edits[2].kind, Kind::End);
+        EXPECT_NEAR(controller->getParamNormalized(id), expected, 1e-6);
+    }
+    EXPECT_FLOAT_EQ(findView<CSliderBase>(root)->getDefaultValue(), 0.5f);
+}
+
+// Keys as a host forwards them to the editor.
+void hostType(IPlugView* view, const std::string& text)
+{
+    for (char c : text)
+        view->onKeyDown(static_cast<char16>(c), 0, 0);
+}
+
+TEST_F(EditorTest, TypedValueIsReadByTheControllerAndEditedOnce)
+{
+    constexpr int16 kHostKeyReturn = 4;
+    ASSERT_TRUE(editor->open());
+    CFrame* frame = editor->getFrame();
+    frame->platformMouseDown(CPoint(260, 30), CButtonState(kLButton | kDoubleClick));
+    hostType(editor, "0.3");
+    EXPECT_EQ(editor->onKeyDown(0, kHostKeyReturn, 0), kResultTrue);
+
+    Vst::String128 typed{'0', '.', '3', 0};
+    Vst::ParamValue expected = -1;
+    ASSERT_EQ(controller->getParamValueByString(kvtest::kGain, typed, expected), kResultTrue);
+    const auto& edits = handler->edits;
+    ASSERT_EQ(edits.size(), 3u);
+    EXPECT_EQ(edits[0].kind, Kind::Begin);
+    EXPECT_EQ(edits[1].kind, Kind::Perform);
+    EXPECT_NEAR(edits[1].value, expected, 1e-7);
+    EXPECT_EQ(edits[2].kind, Kind::End);
+    for (const auto& e : edits)
+        EXPECT_EQ(e.id, kvtest::kGain);
+    // The slider bound to the same parameter follows at once.
+    EXPECT_NEAR(findView<CSliderBase>(frame->getView(0))->getValueNormalized(), expected, 1e-6);
+    EXPECT_EQ(frame->getFocusView(), nullptr) << "the field has closed";
+}
+
+// A delegate that fails while the editor is being built, and when asked for a parameter.
+class ThrowingController : public kvtest::TestController
+{
+  public:
+    VSTGUI::IController* createSubController(UTF8StringPtr, const IUIDescription*,
+                                             VST3Editor*) override
+    {
+        throw std::runtime_error("no sub-controller today");
+    }
+    bool findParameter(const CPoint&, Vst::ParamID&, VST3Editor*) override
+    {
+        throw std::bad_alloc();
+    }
+};
+
+TEST(EditorFailures, NothingThrownReachesTheHost)
+{
+    setResourcePathOverride(KV_TOOLKIT_TEST_RESOURCES);
+    auto* controller = new ThrowingController;
+    controller->initialize(nullptr);
+    auto* editor = new VST3Editor(controller, "view", "test.uidesc");
+    EXPECT_EQ(editor->writePNG("/dev/null"), kInternalError);
+    EXPECT_EQ(editor->getFrame(), nullptr) << "the half-built editor is closed";
+    EXPECT_EQ(controller->panelsAlive, 0);
+    EXPECT_EQ(editor->setContentScaleFactor(2.f), kResultTrue) << "no frame to fail";
+    Vst::ParamID id = 0;
+    EXPECT_EQ(editor->findParameter(5, 5, id), kResultFalse);
+    editor->release();
+    controller->terminate();
+    controller->release();
+    setResourcePathOverride("");
+}
+
+// A view class whose construction fails part-way through building a template.
+struct FailingCreator : IViewCreator
+{
+    const char* getViewName() const override { return "FailingView"; }
+    const char* getBaseViewName() const override { return "CView"; }
+    CView* create(const UIAttributes&, const IUIDescription*) const override
+    {
+        throw std::bad_alloc();
+    }
+    std::vector<std::string> getAttributeNames() const override { return {}; }
+    bool apply(CView*, const std::string&, const std::string&, const IUIDescription*) const override
+    {
+        return false;
+    }
+};
+
+TEST(EditorFailures, TemplateBuiltHalfWayIsFreed)
+{
+    FailingCreator creator;
+    UIViewFactory::registerViewCreator(creator);
+    UIDescription description;
+    ASSERT_TRUE(description.parseString(
+        R"(<vstgui-ui-description version="1"><template name="t" class="CViewContainer" size="9, 9">
+             <view class="CViewContainer" size="5, 5"><view class="CView" size="1, 1"/></view>
+             <view class="FailingView"/></template></vstgui-ui-description>)"));
+    // What was built before the failure must not leak (LeakSanitizer in the sanitizer build).
+    EXPECT_THROW(description.createView("t", nullptr), std::bad_alloc);
+    UIViewFactory::unregisterViewCreator(creator);
 }
 
 TEST(EditorFailures, MissingFileOrTemplateOpensNothing)

@@ -1,5 +1,6 @@
 // The view tree drawn into memory: the pixels show what each control paints.
 
+#include "vstgui/lib/cdrawcontext.h"
 #include "vstgui/lib/cframe.h"
 #include "vstgui/lib/coffscreenimage.h"
 #include "vstgui/lib/controls/conoffbutton.h"
@@ -86,6 +87,47 @@ TEST_F(Offscreen, ValueChangesShowInTheNextPicture)
     expectPixels(image, {{"filled past the old handle", 180, 30, kFill},
                          {"handle at the right end", 210, 30, kGrip},
                          {"button on", 40, 70, kLit}});
+}
+
+TEST_F(Offscreen, PictureAtAScaleKeepsTheLayout)
+{
+    frame->setScaleFactor(2.0);
+    COffscreenImage image(*frame);
+    EXPECT_EQ(image.getWidth(), 600);
+    EXPECT_EQ(image.getHeight(), 400);
+    expectPixels(image, {{"backdrop", 10, 10, kBackdrop},
+                         {"filled part left of the handle", 120, 60, kFill},
+                         {"handle", 240, 60, kGrip},
+                         {"track right of the handle", 360, 60, kTrack},
+                         {"button off", 80, 140, kUnlit}});
+}
+
+// A bar whose left edge lies half-way into a pixel at scale 1.
+struct HalfPixelBar : CView
+{
+    HalfPixelBar() : CView(CRect(10, 10, 40, 40)) {}
+    void draw(CDrawContext* context) override
+    {
+        context->setFillColor({255, 255, 255, 255});
+        context->drawRect(CRect(20.5, 10, 40, 40), kDrawFilled);
+    }
+};
+
+TEST(OffscreenScale, EdgesAreDrawnAtTheScaleNotStretched)
+{
+    CFrame frame(CRect(0, 0, 50, 50));
+    frame.addView(new HalfPixelBar);
+    const COffscreenImage one(frame);
+    frame.setScaleFactor(2.0);
+    const COffscreenImage two(frame);
+    const CColor white{255, 255, 255, 255};
+    // At 1.0 the edge pixel is half covered.
+    EXPECT_NE(colorToString(one.getPixel(20, 20)), colorToString(white));
+    EXPECT_NE(colorToString(one.getPixel(20, 20)), colorToString(one.getPixel(19, 20)));
+    // At 2.0 the same edge falls on a pixel boundary: no blended pixel, where a stretched copy
+    // of the picture at 1.0 would have two.
+    EXPECT_EQ(colorToString(two.getPixel(41, 40)), colorToString(white));
+    EXPECT_EQ(colorToString(two.getPixel(40, 40)), colorToString(one.getPixel(19, 20)));
 }
 
 TEST_F(Offscreen, HiddenViewsAreNotDrawn)

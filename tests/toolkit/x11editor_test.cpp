@@ -10,9 +10,11 @@
 #include "vstgui/lib/controls/cslider.h"
 #include "vstgui/vstguiinit.h"
 
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <vector>
 
 using namespace VSTGUI;
 using namespace Steinberg;
@@ -69,6 +71,8 @@ class X11Editor : public ::testing::Test
 
     void settle() { editorHost->settle(kSettleMs); }
 
+    void click(int x, int y) { editorHost->click(x, y, kSettleMs); }
+
     std::unique_ptr<kvhost::EditorHost> editorHost;
     kvhost::X11HostWindow* window = nullptr; // the host's, for synthetic input
     kvhost::RunLoop* runLoop = nullptr;      // the host's, for its registrations
@@ -124,11 +128,7 @@ TEST_F(X11Editor, SyntheticDragAndClickReachTheComponentHandler)
     EXPECT_NEAR(controller->getParamNormalized(kvtest::kGain), 0.7, 1e-5);
 
     handler->edits.clear();
-    window->moveTo(40, 70);
-    settle();
-    window->press();
-    window->release();
-    settle();
+    click(40, 70);
     ASSERT_EQ(handler->edits.size(), 3u);
     EXPECT_EQ(handler->edits[1].id, kvtest::kEnable);
     EXPECT_EQ(handler->edits[1].value, 1.0);
@@ -159,9 +159,23 @@ TEST_F(X11Editor, OpenAndCloseFiftyTimesLeavesNothingBehind)
 {
     controller->addRef();
     const uint32 references = controller->release();
+    const float factors[] = {1.f, 1.25f, 1.5f, 2.f, 3.f};
     for (int i = 0; i < 50; ++i)
     {
-        VST3Editor* editor = attachEditor();
+        // Half the time the host gives the factor before attaching, half the time after.
+        const float factor = factors[i % 5];
+        auto* editor = new VST3Editor(controller, "view", "test.uidesc");
+        editor->setFrame(editorHost->frame());
+        if (i % 2 == 0)
+        {
+            ASSERT_EQ(editor->setContentScaleFactor(factor), kResultTrue);
+        }
+        ASSERT_EQ(editor->attached(window->parentHandle(), kPlatformTypeX11EmbedWindowID),
+                  kResultTrue);
+        if (i % 2 == 1)
+        {
+            ASSERT_EQ(editor->setContentScaleFactor(factor), kResultTrue);
+        }
         runLoop->pump(5);
         ASSERT_EQ(controller->panelsAlive, 1);
         detach(editor);
@@ -175,6 +189,151 @@ TEST_F(X11Editor, OpenAndCloseFiftyTimesLeavesNothingBehind)
     EXPECT_EQ(controller->release(), references);
     EXPECT_EQ(controller->opened, 50);
     EXPECT_EQ(controller->closed, 50);
+}
+
+TEST_F(X11Editor, ScaleWhileAttachedResizesThroughTheHost)
+{
+    VST3Editor* editor = attachEditor();
+    settle();
+    ASSERT_EQ(editor->setContentScaleFactor(2.f), kResultTrue);
+    settle();
+    const auto& requests = editorHost->frame()->resizeRequests;
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].getWidth(), 600);
+    EXPECT_EQ(requests[0].getHeight(), 400);
+    int width = 0, height = 0;
+    ASSERT_TRUE(window->windowSize(window->firstChild(), width, height));
+    EXPECT_EQ(width, 600);
+    EXPECT_EQ(height, 400);
+    // Drawn at twice the size: the slider's fill now reaches past x 200 of the window.
+    EXPECT_EQ(window->pixel(120, 60), 0x1ec8c8u);
+    // A press at the window's pixel (80, 140) is the Enable button's (40, 70).
+    click(80, 140);
+    ASSERT_EQ(handler->edits.size(), 3u);
+    EXPECT_EQ(handler->edits[1].id, kvtest::kEnable);
+    // The same factor again asks the host for nothing.
+    EXPECT_EQ(editor->setContentScaleFactor(2.f), kResultTrue);
+    EXPECT_EQ(requests.size(), 1u);
+    detach(editor);
+}
+
+enum XEmbedMessage : long
+{
+    kEmbeddedNotify = 0,
+    kWindowActivate = 1,
+    kWindowDeactivate = 2,
+    kRequestFocus = 3,
+    kFocusIn = 4,
+    kFocusOut = 5,
+};
+enum XEmbedFocus : long
+{
+    kFocusFirst = 1,
+    kFocusLast = 2,
+};
+
+TEST_F(X11Editor, SpeaksXEmbedAsAClient)
+{
+    VST3Editor* editor = attachEditor();
+    settle();
+    const unsigned long client = window->firstChild();
+    long version = -1, flags = -1;
+    ASSERT_TRUE(window->xembedInfo(client, version, flags));
+    EXPECT_EQ(version, 0);
+    EXPECT_EQ(flags, 1) << "XEMBED_MAPPED";
+
+    CFrame* frame = editor->getFrame();
+    auto* root = dynamic_cast<CViewContainer*>(frame->getView(0));
+    CView* slider = root->getView(0);
+    CView* panelButton = dynamic_cast<CViewContainer*>(root->getView(4))->getView(1);
+    EXPECT_TRUE(frame->hasKeyboardFocus()) << "no embedder has spoken: the keys are ours";
+    EXPECT_TRUE(frame->isWindowActive());
+
+    struct Step
+    {
+        long message;
+        long detail;
+        bool focused;
+        bool active;
+        CView* focusView;
+    };
+    const Step steps[] = {
+        {kEmbeddedNotify, 0, false, false, nullptr},
+        {kWindowActivate, 0, false, true, nullptr},
+        {kFocusIn, kFocusFirst, true, true, slider},
+        {kFocusOut, 0, false, true, slider},
+        {kFocusIn, kFocusLast, true, true, panelButton},
+        {kWindowDeactivate, 0, true, false, panelButton},
+    };
+    for (const Step& step : steps)
+    {
+        window->sendXEmbed(client, step.message, step.detail, long(window->getWindow()), 0);
+        settle();
+        EXPECT_EQ(frame->hasKeyboardFocus(), step.focused) << step.message;
+        EXPECT_EQ(frame->isWindowActive(), step.active) << step.message;
+        EXPECT_EQ(frame->getFocusView(), step.focusView) << step.message;
+    }
+    EXPECT_TRUE(window->takeXEmbedRequests().empty());
+
+    // Focus in on the first control, then the arrow keys move it.
+    window->sendXEmbed(client, kFocusIn, kFocusFirst);
+    settle();
+    window->moveTo(150, 150);
+    window->holdKey(XK_Right, true);
+    window->holdKey(XK_Right, false);
+    settle();
+    ASSERT_EQ(handler->edits.size(), 3u);
+    EXPECT_EQ(handler->edits[1].id, kvtest::kGain);
+    EXPECT_NEAR(handler->edits[1].value, 0.6, 1e-5);
+
+    // Without the keys, a click on a control asks the embedder for them, also on the control
+    // that has the focus already.
+    window->sendXEmbed(client, kFocusOut);
+    settle();
+    for (int i = 0; i < 2; ++i)
+    {
+        click(130, 90);
+        // The editor's message may still be on its way on a busy machine.
+        std::vector<long> requests = window->takeXEmbedRequests();
+        for (int wait = 0; wait < 20 && requests.empty(); ++wait)
+        {
+            settle();
+            requests = window->takeXEmbedRequests();
+        }
+        EXPECT_EQ(requests, std::vector<long>{kRequestFocus}) << i;
+    }
+    detach(editor);
+}
+
+TEST_F(X11Editor, ParentWindowThatDoesNotExistIsRefused)
+{
+    auto* editor = new VST3Editor(controller, "view", "test.uidesc");
+    editor->setFrame(editorHost->frame());
+    // An id no client has made: X answers with an error, which must not end the process.
+    void* bogus = reinterpret_cast<void*>(uintptr_t{0x1fffff0});
+    EXPECT_EQ(editor->attached(bogus, kPlatformTypeX11EmbedWindowID), kResultFalse);
+    EXPECT_EQ(editor->getFrame(), nullptr);
+    EXPECT_EQ(runLoop->eventHandlerCount(), 0u);
+    EXPECT_EQ(runLoop->timerCount(), 0u);
+    EXPECT_EQ(controller->panelsAlive, 0);
+    // A good window afterwards works.
+    EXPECT_EQ(editor->attached(window->parentHandle(), kPlatformTypeX11EmbedWindowID), kResultTrue);
+    detach(editor);
+}
+
+TEST_F(X11Editor, HostDestroyingItsWindowFirstIsSurvived)
+{
+    VST3Editor* editor = attachEditor();
+    settle();
+    window->destroyWindow();
+    // The editor keeps drawing and ticking until the host gets round to removed().
+    controller->setParamNormalized(kvtest::kGain, 0.1);
+    settle();
+    ASSERT_EQ(editor->setContentScaleFactor(2.f), kResultTrue);
+    settle();
+    detach(editor);
+    EXPECT_EQ(runLoop->eventHandlerCount(), 0u);
+    EXPECT_EQ(runLoop->timerCount(), 0u);
 }
 
 } // namespace

@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <climits>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace kvrender;
 
@@ -32,21 +34,40 @@ bool exists(const std::string& path)
     return stat(path.c_str(), &st) == 0;
 }
 
-// Our bundle where hosts look for it: the per-user folder first, then the
-// system ones, then the one this build made.
+// The folder this program was started from, as the kernel knows it.
+std::string programFolder()
+{
+    char path[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0)
+        return ".";
+    const std::string program(path, static_cast<size_t>(length));
+    return program.substr(0, program.rfind('/'));
+}
+
+// Our bundle where hosts look for it: the per-user folder first, then the VST 3
+// folder of the prefix this program is installed in, then the system ones, then
+// the bundle of the build tree it was built in. The last two are found relative
+// to the program, so that no path of the build machine is compiled in.
 std::string defaultBundle()
 {
-    std::string candidates[] = {
-        std::string(std::getenv("HOME") ? std::getenv("HOME") : "") + "/.vst3/kvFilter.vst3",
+    const char* home = std::getenv("HOME");
+    const std::string programDir = programFolder();
+    const std::string candidates[] = {
+        std::string(home ? home : "") + "/.vst3/kvFilter.vst3",
+        programDir + "/../lib/vst3/kvFilter.vst3",
         "/usr/local/lib/vst3/kvFilter.vst3",
         "/usr/lib/vst3/kvFilter.vst3",
-#ifdef KV_BUILD_TREE_BUNDLE
-        KV_BUILD_TREE_BUNDLE,
+#ifdef KV_BUILD_TREE_BUNDLE_FROM_PROGRAM
+        programDir + "/" KV_BUILD_TREE_BUNDLE_FROM_PROGRAM,
 #endif
     };
     for (const auto& candidate : candidates)
+    {
+        char resolved[PATH_MAX];
         if (exists(candidate))
-            return candidate;
+            return realpath(candidate.c_str(), resolved) ? resolved : candidate;
+    }
     return candidates[0];
 }
 

@@ -107,6 +107,25 @@ void CDrawContext::drawLine(const CPoint& from, const CPoint& to)
     cairo_stroke(cr);
 }
 
+void CDrawContext::selectFont()
+{
+    cairo_select_font_face(cr, font.name.c_str(), CAIRO_FONT_SLANT_NORMAL,
+                           font.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, font.size);
+}
+
+CCoord CDrawContext::getStringWidth(const std::string& utf8)
+{
+    if (utf8.empty())
+        return 0;
+    cairo_save(cr);
+    selectFont();
+    cairo_text_extents_t text;
+    cairo_text_extents(cr, utf8.c_str(), &text);
+    cairo_restore(cr);
+    return text.x_advance;
+}
+
 void CDrawContext::drawString(const std::string& utf8, const CRect& r, CHoriTxtAlign align)
 {
     if (utf8.empty())
@@ -114,9 +133,7 @@ void CDrawContext::drawString(const std::string& utf8, const CRect& r, CHoriTxtA
     cairo_save(cr);
     cairo_rectangle(cr, r.left, r.top, r.getWidth(), r.getHeight());
     cairo_clip(cr);
-    cairo_select_font_face(cr, font.name.c_str(), CAIRO_FONT_SLANT_NORMAL,
-                           font.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, font.size);
+    selectFont();
     cairo_text_extents_t text;
     cairo_text_extents(cr, utf8.c_str(), &text);
     cairo_font_extents_t fontExtents;

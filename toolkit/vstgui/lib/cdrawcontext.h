@@ -50,9 +50,12 @@ class CDrawContext
     void drawArc(const CRect& r, double startAngle, double endAngle);
     void drawLine(const CPoint& from, const CPoint& to);
     void drawString(const std::string& utf8, const CRect& r, CHoriTxtAlign align);
+    // How far the text advances in the current font.
+    CCoord getStringWidth(const std::string& utf8);
 
   private:
     void applyColor(const CColor& c);
+    void selectFont();
     void fillAndStroke(CDrawStyle style);
 
     cairo_t* cr;

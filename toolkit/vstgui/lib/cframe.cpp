@@ -2,13 +2,38 @@
 
 #include "vstgui/lib/iplatformframe.h"
 
+#include <cmath>
+
 namespace VSTGUI
 {
 
 namespace
 {
 constexpr int32_t kCircularKnobMode = 0;
+
+// Whole pixels for a length in frame units; a product that misses an integer only by rounding
+// noise (560 x 1.1) is not given an extra pixel.
+int devicePixels(CCoord length, double scale)
+{
+    return std::max(1, static_cast<int>(std::ceil(length * scale - 1e-6)));
 }
+
+void collectFocusable(const CView* view, std::vector<CView*>& out)
+{
+    const auto* container = dynamic_cast<const CViewContainer*>(view);
+    if (!container)
+        return;
+    for (size_t i = 0; i < container->getNbViews(); ++i)
+    {
+        CView* child = container->getView(i);
+        if (!child->isVisible())
+            continue;
+        if (child->wantsFocusOnClick() && child->getMouseEnabled())
+            out.push_back(child);
+        collectFocusable(child, out);
+    }
+}
+} // namespace
 
 CFrame::CFrame(const CRect& size) : CViewContainer(size) {}
 
@@ -28,8 +53,48 @@ void CFrame::setPlatformFrame(std::unique_ptr<IPlatformFrame> platform)
         invalid();
 }
 
+void CFrame::setScaleFactor(double factor)
+{
+    if (!(factor > 0) || !std::isfinite(factor) || factor == scaleFactor)
+        return;
+    scaleFactor = factor;
+    if (platformFrame)
+        platformFrame->setSize(CRect(0, 0, getWidth(), getHeight()));
+    invalid();
+}
+
+int CFrame::getDeviceWidth() const
+{
+    return devicePixels(getWidth(), scaleFactor);
+}
+
+int CFrame::getDeviceHeight() const
+{
+    return devicePixels(getHeight(), scaleFactor);
+}
+
+CPoint CFrame::deviceToFrame(const CPoint& devicePoint) const
+{
+    return {devicePoint.x / scaleFactor, devicePoint.y / scaleFactor};
+}
+
+CRect CFrame::deviceToFrame(const CRect& deviceRect) const
+{
+    return {deviceRect.left / scaleFactor, deviceRect.top / scaleFactor,
+            deviceRect.right / scaleFactor, deviceRect.bottom / scaleFactor};
+}
+
+CRect CFrame::frameToDevice(const CRect& rect) const
+{
+    return {std::floor(rect.left * scaleFactor), std::floor(rect.top * scaleFactor),
+            std::ceil(rect.right * scaleFactor), std::ceil(rect.bottom * scaleFactor)};
+}
+
 void CFrame::setFocusView(CView* view)
 {
+    // A view given the focus wants the keys, also when it had the focus already.
+    if (view && !keyboardFocus && platformFrame)
+        platformFrame->requestKeyboardFocus();
     if (view == focusView)
         return;
     CView* old = focusView;
@@ -38,6 +103,49 @@ void CFrame::setFocusView(CView* view)
         old->looseFocus();
     if (focusView)
         focusView->takeFocus();
+}
+
+std::vector<CView*> CFrame::focusableViews() const
+{
+    std::vector<CView*> views;
+    collectFocusable(this, views);
+    return views;
+}
+
+void CFrame::focusFirstView()
+{
+    const auto views = focusableViews();
+    if (!views.empty())
+        setFocusView(views.front());
+}
+
+void CFrame::focusLastView()
+{
+    const auto views = focusableViews();
+    if (!views.empty())
+        setFocusView(views.back());
+}
+
+void CFrame::invalidFocusView()
+{
+    if (focusView)
+        focusView->invalid();
+}
+
+void CFrame::setKeyboardFocus(bool state)
+{
+    if (state == keyboardFocus)
+        return;
+    keyboardFocus = state;
+    invalidFocusView();
+}
+
+void CFrame::setWindowActive(bool state)
+{
+    if (state == windowActive)
+        return;
+    windowActive = state;
+    invalidFocusView();
 }
 
 void CFrame::onViewRemoved(CView* view)
@@ -81,6 +189,10 @@ void CFrame::onTimer()
 
 CMouseEventResult CFrame::platformMouseDown(CPoint where, const CButtonState& buttons)
 {
+    // A press outside the view being typed into ends the typing before anything else.
+    if (focusView && focusView->losesFocusOnClickOutside() &&
+        !focusView->getFrameRect().pointInside(where))
+        setFocusView(nullptr);
     // A press while another drag is open (a second button) ends that drag first.
     if (getMouseDownView())
         onMouseCancel();

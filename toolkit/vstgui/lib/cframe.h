@@ -32,9 +32,33 @@ class CFrame : public CViewContainer
     void setPlatformFrame(std::unique_ptr<IPlatformFrame> platform);
     IPlatformFrame* getPlatformFrame() const { return platformFrame.get(); }
 
+    // Content scale (HiDPI): views keep drawing and taking events in frame units, while the
+    // window and pictures of the frame have `factor` times as many pixels on each axis. A
+    // platform layer makes its window `getDeviceWidth` x `getDeviceHeight`, maps pointer
+    // positions with `deviceToFrame` and paints through `paintFrame`, which sets the transform.
+    void setScaleFactor(double factor);
+    double getScaleFactor() const { return scaleFactor; }
+    int getDeviceWidth() const;
+    int getDeviceHeight() const;
+    CPoint deviceToFrame(const CPoint& devicePoint) const;
+    CRect deviceToFrame(const CRect& deviceRect) const;
+    // The window pixels a rect of the frame touches, rounded outward to whole pixels.
+    CRect frameToDevice(const CRect& rect) const;
+
     void setFocusView(CView* view);
     CView* getFocusView() const { return focusView; }
+    // Moves the focus to the first (or last) view, in tree order, that takes focus on click.
+    void focusFirstView();
+    void focusLastView();
     void onViewRemoved(CView* view);
+
+    // What the window system says about the keyboard and the window. A window whose embedder
+    // tells nothing (anything but XEmbed) counts as focused and active throughout. The focus
+    // view stays across a loss of keyboard focus and has the keys again when it comes back.
+    void setKeyboardFocus(bool state);
+    bool hasKeyboardFocus() const { return keyboardFocus; }
+    void setWindowActive(bool state);
+    bool isWindowActive() const { return windowActive; }
 
     // The knob mode follows whoever hosts the frame (e.g. the host's knob mode setting).
     void setKnobModeSource(std::function<int32_t()> source) { knobModeSource = std::move(source); }
@@ -59,7 +83,13 @@ class CFrame : public CViewContainer
 
   private:
     std::unique_ptr<IPlatformFrame> platformFrame;
+    std::vector<CView*> focusableViews() const;
+    void invalidFocusView();
+
+    double scaleFactor = 1.0;
     CView* focusView = nullptr;
+    bool keyboardFocus = true;
+    bool windowActive = true;
     std::function<int32_t()> knobModeSource;
     std::vector<ITimerTarget*> timerTargets;
     CRect dirty;

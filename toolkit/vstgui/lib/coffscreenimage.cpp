@@ -10,25 +10,27 @@
 namespace VSTGUI
 {
 
-void paintFrame(CFrame& frame, cairo_surface_t* target, const CRect& area)
+CRect paintFrame(CFrame& frame, cairo_surface_t* target, const CRect& area)
 {
     // Whole pixels only: a half-covered pixel would blend with what was there before.
-    const CRect aligned(std::floor(area.left), std::floor(area.top), std::ceil(area.right),
-                        std::ceil(area.bottom));
+    const CRect device = frame.frameToDevice(area);
     cairo_t* cr = cairo_create(target);
-    cairo_rectangle(cr, aligned.left, aligned.top, aligned.getWidth(), aligned.getHeight());
+    cairo_rectangle(cr, device.left, device.top, device.getWidth(), device.getHeight());
     cairo_clip(cr);
     cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
     cairo_paint(cr);
+    // Views draw in frame units; the scale makes their lines, arcs and text as sharp as the
+    // window's pixels allow, not a stretched copy of a picture at scale 1.
+    cairo_scale(cr, frame.getScaleFactor(), frame.getScaleFactor());
     CDrawContext context(cr);
-    frame.drawRect(&context, aligned);
+    frame.drawRect(&context, frame.deviceToFrame(device));
     cairo_destroy(cr);
     cairo_surface_flush(target);
+    return device;
 }
 
 COffscreenImage::COffscreenImage(CFrame& frame)
-    : width(static_cast<int>(std::ceil(frame.getWidth()))),
-      height(static_cast<int>(std::ceil(frame.getHeight())))
+    : width(frame.getDeviceWidth()), height(frame.getDeviceHeight())
 {
     if (width <= 0 || height <= 0)
         return;
@@ -39,7 +41,7 @@ COffscreenImage::COffscreenImage(CFrame& frame)
         surface = nullptr;
         return;
     }
-    paintFrame(frame, surface, CRect(0, 0, width, height));
+    paintFrame(frame, surface, CRect(0, 0, frame.getWidth(), frame.getHeight()));
 }
 
 COffscreenImage::~COffscreenImage()

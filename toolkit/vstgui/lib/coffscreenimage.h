@@ -11,8 +11,8 @@ namespace VSTGUI
 
 class CFrame;
 
-// A view tree drawn into memory, the same way it is drawn on screen: for pictures of an
-// editor and for checking what the views paint.
+// A view tree drawn into memory, the same way it is drawn on screen and at the frame's scale
+// factor: for pictures of an editor and for checking what the views paint.
 class COffscreenImage
 {
   public:
@@ -34,8 +34,9 @@ class COffscreenImage
     int height = 0;
 };
 
-// Paints a frame's damaged area (or `area`) into a cairo surface the size of the frame, over
-// the backdrop colour so that transparent views do not show stale pixels.
-void paintFrame(CFrame& frame, cairo_surface_t* target, const CRect& area);
+// Paints `area` (frame units) of a frame into a cairo surface of the frame's device size, over
+// the backdrop colour so that transparent views do not show stale pixels. Answers the window
+// pixels painted.
+CRect paintFrame(CFrame& frame, cairo_surface_t* target, const CRect& area);
 
 } // namespace VSTGUI

@@ -159,6 +159,11 @@ CPoint CView::frameToLocal(const CPoint& p) const
     return result;
 }
 
+CRect CView::getFrameRect() const
+{
+    return CRect(localToFrame(size.getTopLeft()), size.getSize());
+}
+
 bool CView::attached(CViewContainer* newParent)
 {
     if (isAttachedFlag)

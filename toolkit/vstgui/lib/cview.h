@@ -67,11 +67,16 @@ class CView
     // Converts a point in this view's parent coordinates to frame coordinates and back.
     CPoint localToFrame(const CPoint& p) const;
     CPoint frameToLocal(const CPoint& p) const;
+    // The view's size in frame coordinates.
+    CRect getFrameRect() const;
 
     virtual bool attached(CViewContainer* parent);
     virtual bool removed(CViewContainer* parent);
     virtual void looseFocus();
     virtual void takeFocus();
+    // A view that holds the focus only while used (a text field) loses it to a press
+    // anywhere else.
+    virtual bool losesFocusOnClickOutside() const { return false; }
 
   protected:
     // Tells the listeners once that this view is about to go; called by the first destructor

@@ -162,6 +162,8 @@ enum VirtualKey : int32_t
     VKEY_END,
     VKEY_ESCAPE,
     VKEY_RETURN,
+    VKEY_BACK,
+    VKEY_DELETE,
 };
 
 struct VstKeyCode

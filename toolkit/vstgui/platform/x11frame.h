@@ -17,9 +17,11 @@ namespace VSTGUI
 
 class CFrame;
 
-// Shows a frame in an X11 child window of the host's window. Events and the ~16 ms drawing
-// timer arrive through the host's run loop; nothing runs on a thread of its own. Drawing goes
-// to an off-screen buffer first, and only the damaged area is copied to the window.
+// Shows a frame in an X11 child window of the host's window, at the frame's scale factor.
+// Events and the ~16 ms drawing timer arrive through the host's run loop; nothing runs on a
+// thread of its own. Drawing goes to an off-screen buffer first, and only the damaged area is
+// copied to the window. The window is an XEmbed client: hosts that embed through XEmbed
+// (GtkSocket) and hosts that only reparent it both show it.
 class X11Frame : public IPlatformFrame
 {
   public:
@@ -30,6 +32,7 @@ class X11Frame : public IPlatformFrame
 
     void invalidRect(const CRect& rect) override;
     void setSize(const CRect& size) override;
+    void requestKeyboardFocus() override;
 
     unsigned long getWindow() const;
 

@@ -8,6 +8,7 @@
 #include "base/source/fstring.h"
 #include "pluginterfaces/gui/iplugview.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -25,6 +26,7 @@ namespace
 // The VST 3 virtual key numbers and modifier bits that an editor gets from the host.
 enum HostKey : int16
 {
+    kHostKeyBack = 1,
     kHostKeyReturn = 4,
     kHostKeyEscape = 6,
     kHostKeyEnd = 9,
@@ -34,6 +36,7 @@ enum HostKey : int16
     kHostKeyRight = 13,
     kHostKeyDown = 14,
     kHostKeyEnter = 19,
+    kHostKeyDelete = 22,
 };
 enum HostModifier : int16
 {
@@ -63,6 +66,10 @@ int32_t virtualKeyOf(int16 hostKey)
         return VKEY_RIGHT;
     case kHostKeyDown:
         return VKEY_DOWN;
+    case kHostKeyBack:
+        return VKEY_BACK;
+    case kHostKeyDelete:
+        return VKEY_DELETE;
     default:
         return VKEY_NONE;
     }
@@ -79,12 +86,35 @@ std::string toUTF8(const Vst::TChar* text)
     return converted.text8();
 }
 
-ViewRect templateRect(const UIDescription& description, const std::string& name)
+// UTF-8 typed by the user as the String128 the controller reads.
+void toString128(const std::string& utf8, Vst::String128 out)
 {
-    CPoint size;
-    if (!description.getTemplateSize(name, size))
-        return ViewRect(0, 0, 0, 0);
-    return ViewRect(0, 0, static_cast<int32>(size.x), static_cast<int32>(size.y));
+    String converted;
+    converted.fromUTF8(utf8.c_str());
+    converted.toWideString(kCP_Utf8);
+    out[0] = 0;
+    converted.copyTo16(out, 0, 127);
+    out[127] = 0;
+}
+
+// The frame's size for the window at a scale, in whole pixels.
+int32 scaledLength(CCoord length, double scale)
+{
+    return static_cast<int32>(std::ceil(length * scale - 1e-6));
+}
+
+// Runs the body of a call from the host: whatever the toolkit, the UI description, the
+// delegate or an allocation throws becomes `failure` instead of reaching the host.
+template <typename Body> tresult hostCall(tresult failure, Body&& body) noexcept
+{
+    try
+    {
+        return body();
+    }
+    catch (...)
+    {
+        return failure;
+    }
 }
 
 } // namespace
@@ -105,8 +135,17 @@ VST3Editor::VST3Editor(Vst::EditController* controller, UTF8StringPtr templateNa
     : EditorView(controller), templateName(templateName ? templateName : ""),
       description(xmlFile ? xmlFile : ""), delegate(dynamic_cast<VST3EditorDelegate*>(controller))
 {
-    description.parse();
-    rect = templateRect(description, this->templateName);
+    // An editor whose description cannot be read opens nothing; it need not fail to exist.
+    try
+    {
+        if (!description.parse() || !description.getTemplateSize(this->templateName, templateSize))
+            templateSize = {};
+    }
+    catch (...)
+    {
+        templateSize = {};
+    }
+    rect = scaledSize();
 }
 
 VST3Editor::~VST3Editor()
@@ -118,7 +157,37 @@ tresult PLUGIN_API VST3Editor::queryInterface(const TUID iid, void** obj)
 {
     QUERY_INTERFACE(iid, obj, IEditorSnapshot::iid, IEditorSnapshot)
     QUERY_INTERFACE(iid, obj, Vst::IParameterFinder::iid, Vst::IParameterFinder)
+    QUERY_INTERFACE(iid, obj, IPlugViewContentScaleSupport::iid, IPlugViewContentScaleSupport)
     return EditorView::queryInterface(iid, obj);
+}
+
+ViewRect VST3Editor::scaledSize() const
+{
+    return ViewRect(0, 0, scaledLength(templateSize.x, contentScale),
+                    scaledLength(templateSize.y, contentScale));
+}
+
+tresult PLUGIN_API VST3Editor::setContentScaleFactor(ScaleFactor factor)
+{
+    if (!std::isfinite(factor) || factor <= 0 || factor > kMaxContentScale)
+        return kInvalidArgument;
+    return hostCall(kInternalError,
+                    [&]
+                    {
+                        if (factor == contentScale)
+                            return kResultTrue;
+                        contentScale = factor;
+                        rect = scaledSize();
+                        if (frame)
+                            frame->setScaleFactor(contentScale);
+                        // The host answers with onSize once it has made room.
+                        if (isAttached() && plugFrame)
+                        {
+                            ViewRect newSize = rect;
+                            plugFrame->resizeView(this, &newSize);
+                        }
+                        return kResultTrue;
+                    });
 }
 
 tresult PLUGIN_API VST3Editor::isPlatformTypeSupported(FIDString type)
@@ -131,45 +200,63 @@ tresult PLUGIN_API VST3Editor::attached(void* parent, FIDString type)
 {
     if (isPlatformTypeSupported(type) != kResultTrue || !parent || isAttached())
         return kResultFalse;
+    // A window half made is taken down again: a refused attach leaves nothing behind.
+    if (hostCall(kResultFalse, [&] { return attachTo(parent) ? kResultOk : kResultFalse; }) !=
+        kResultOk)
+        return hostCall(kResultFalse,
+                        [&]
+                        {
+                            close();
+                            return kResultFalse;
+                        });
+    return hostCall(kInternalError, [&] { return EditorView::attached(parent, type); });
+}
+
+bool VST3Editor::attachTo(void* parent)
+{
     Linux::IRunLoop* runLoop = nullptr;
     if (!plugFrame ||
         plugFrame->queryInterface(Linux::IRunLoop::iid, reinterpret_cast<void**>(&runLoop)) !=
             kResultTrue ||
         !runLoop)
-        return kResultFalse;
-    bool ok = open();
-    if (ok)
-    {
-        auto window = X11Frame::create(frame.get(), reinterpret_cast<uintptr_t>(parent), runLoop);
-        ok = window != nullptr;
-        if (ok)
-            frame->setPlatformFrame(std::move(window));
-        else
-            close();
-    }
-    runLoop->release();
-    if (!ok)
-        return kResultFalse;
-    return EditorView::attached(parent, type);
+        return false;
+    // The run loop goes back to the host however this ends.
+    std::unique_ptr<Linux::IRunLoop, void (*)(Linux::IRunLoop*)> held(
+        runLoop, [](Linux::IRunLoop* r) { r->release(); });
+    if (!open())
+        return false;
+    auto window = X11Frame::create(frame.get(), reinterpret_cast<uintptr_t>(parent), runLoop);
+    if (!window)
+        return false;
+    frame->setPlatformFrame(std::move(window));
+    return true;
 }
 
 tresult PLUGIN_API VST3Editor::removed()
 {
-    close();
-    return EditorView::removed();
+    return hostCall(kInternalError,
+                    [&]
+                    {
+                        close();
+                        return EditorView::removed();
+                    });
 }
 
 tresult PLUGIN_API VST3Editor::onKeyDown(char16 key, int16 keyCode, int16 modifiers)
 {
-    if (!frame)
-        return kResultFalse;
-    VstKeyCode code;
-    code.virt = virtualKeyOf(keyCode);
-    code.character = code.virt == VKEY_NONE ? key : 0;
-    code.modifier = ((modifiers & kHostShift) ? kShift : 0) |
-                    ((modifiers & kHostAlternate) ? kAlt : 0) |
-                    ((modifiers & kHostControl) ? kControl : 0);
-    return frame->platformKeyDown(code) ? kResultTrue : kResultFalse;
+    return hostCall(kResultFalse,
+                    [&]
+                    {
+                        if (!frame)
+                            return kResultFalse;
+                        VstKeyCode code;
+                        code.virt = virtualKeyOf(keyCode);
+                        code.character = code.virt == VKEY_NONE ? key : 0;
+                        code.modifier = ((modifiers & kHostShift) ? kShift : 0) |
+                                        ((modifiers & kHostAlternate) ? kAlt : 0) |
+                                        ((modifiers & kHostControl) ? kControl : 0);
+                        return frame->platformKeyDown(code) ? kResultTrue : kResultFalse;
+                    });
 }
 
 bool VST3Editor::open()
@@ -178,15 +265,17 @@ bool VST3Editor::open()
         return true;
     if (!description.isParsed())
         return false;
-    CView* root = description.createView(templateName.c_str(), this);
+    std::unique_ptr<CView> root(description.createView(templateName.c_str(), this));
     if (!root)
         return false;
     const CRect rootSize = root->getViewSize();
     frame = std::make_unique<CFrame>(CRect(0, 0, rootSize.getWidth(), rootSize.getHeight()));
+    frame->setScaleFactor(contentScale);
     root->setViewSize(CRect(0, 0, rootSize.getWidth(), rootSize.getHeight()), false);
-    frame->addView(root);
+    CView* view = root.release();
+    frame->addView(view);
     frame->setKnobModeSource([] { return Vst::EditController::getHostKnobMode(); });
-    bindControls(root);
+    bindControls(view);
     syncFromParameters();
     poller = std::make_unique<ParameterPoller>(*this);
     frame->registerTimerTarget(poller.get());
@@ -199,8 +288,15 @@ void VST3Editor::close()
 {
     if (!frame)
         return;
-    if (delegate)
-        delegate->willClose(this);
+    // Closing cannot be refused: a delegate that fails to hear of it is closed on all the same.
+    try
+    {
+        if (delegate)
+            delegate->willClose(this);
+    }
+    catch (...)
+    {
+    }
     frame->unregisterTimerTarget(poller.get());
     bindings.clear();
     // The window goes before the views, and the views (with their sub-controllers) before the
@@ -229,29 +325,53 @@ void VST3Editor::bindControls(CView* view)
         const int32_t tag = control->getTag();
         if (control->getListener() == this && tag >= 0 &&
             controller->getParameterObject(static_cast<Vst::ParamID>(tag)))
-        {
-            const Vst::ParamID id = static_cast<Vst::ParamID>(tag);
-            bindings.push_back({control, id});
-            auto* display = dynamic_cast<CParamDisplay*>(control);
-            if (display && !dynamic_cast<CTextLabel*>(control))
-            {
-                display->setValueToStringFunction(
-                    [this, display, id](float)
-                    {
-                        Vst::String128 text{};
-                        const double normalized = display->getValueNormalized();
-                        if (controller->getParamStringByValue(id, normalized, text) != kResultTrue)
-                            return std::string();
-                        return toUTF8(text);
-                    });
-            }
-        }
+            bind(control, static_cast<Vst::ParamID>(tag));
     }
     if (auto* container = dynamic_cast<CViewContainer*>(view))
     {
         for (size_t i = 0; i < container->getNbViews(); ++i)
             bindControls(container->getView(i));
     }
+}
+
+void VST3Editor::bind(CControl* control, Vst::ParamID id)
+{
+    bindings.push_back({control, id});
+    // The default-value gesture goes back to the parameter's own default, as a host's generic
+    // editor does, unless the description says otherwise.
+    std::string described;
+    if (!control->getAttribute("default-value", described))
+    {
+        const double normalized =
+            controller->getParameterObject(id)->getInfo().defaultNormalizedValue;
+        control->setDefaultValue(control->getMin() +
+                                 static_cast<float>(normalized) * control->getRange());
+    }
+    auto* display = dynamic_cast<CParamDisplay*>(control);
+    if (!display || dynamic_cast<CTextLabel*>(control))
+        return;
+    display->setValueToStringFunction(
+        [this, display, id](float)
+        {
+            Vst::String128 text{};
+            const double normalized = display->getValueNormalized();
+            if (controller->getParamStringByValue(id, normalized, text) != kResultTrue)
+                return std::string();
+            return toUTF8(text);
+        });
+    // Typed text is read as the host reads it, so units and the parameter's own forms work.
+    display->setStringToValueFunction(
+        [this, id](const std::string& typed, float& normalized)
+        {
+            Vst::String128 text{};
+            toString128(typed, text);
+            Vst::ParamValue value = 0;
+            if (controller->getParamValueByString(id, text, value) != kResultTrue ||
+                !std::isfinite(value))
+                return false;
+            normalized = static_cast<float>(std::min(std::max(value, 0.0), 1.0));
+            return true;
+        });
 }
 
 void VST3Editor::showParameter(const Binding& binding)
@@ -333,32 +453,41 @@ tresult PLUGIN_API VST3Editor::writePNG(FIDString path)
     if (!path)
         return kInvalidArgument;
     const bool openedHere = !frame;
-    if (openedHere && !open())
-        return kResultFalse;
-    const bool written = COffscreenImage(*frame).writePNG(path);
+    const tresult result =
+        hostCall(kInternalError,
+                 [&]
+                 {
+                     if (openedHere && !open())
+                         return kResultFalse;
+                     return COffscreenImage(*frame).writePNG(path) ? kResultTrue : kResultFalse;
+                 });
     if (openedHere)
         close();
-    return written ? kResultTrue : kResultFalse;
+    return result;
 }
 
 tresult PLUGIN_API VST3Editor::findParameter(int32 xPos, int32 yPos, Vst::ParamID& resultTag)
 {
-    if (!frame)
-        return kResultFalse;
-    const CPoint where(xPos, yPos);
-    for (const auto& binding : bindings)
-    {
-        const CRect area(binding.control->localToFrame(binding.control->getViewSize().getTopLeft()),
-                         binding.control->getViewSize().getSize());
-        if (binding.control->isVisible() && area.pointInside(where))
-        {
-            resultTag = binding.id;
-            return kResultTrue;
-        }
-    }
-    if (delegate && delegate->findParameter(where, resultTag, this))
-        return kResultTrue;
-    return kResultFalse;
+    return hostCall(kResultFalse,
+                    [&]
+                    {
+                        if (!frame)
+                            return kResultFalse;
+                        // The host points in the window's pixels.
+                        const CPoint where = frame->deviceToFrame(CPoint(xPos, yPos));
+                        for (const auto& binding : bindings)
+                        {
+                            if (binding.control->isVisible() &&
+                                binding.control->getFrameRect().pointInside(where))
+                            {
+                                resultTag = binding.id;
+                                return kResultTrue;
+                            }
+                        }
+                        if (delegate && delegate->findParameter(where, resultTag, this))
+                            return kResultTrue;
+                        return kResultFalse;
+                    });
 }
 
 } // namespace VSTGUI

@@ -6,6 +6,7 @@
 #include "vstgui/plugin-bindings/vst3editordelegate.h"
 #include "vstgui/uidescription/uidescription.h"
 
+#include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
 #include "pluginterfaces/vst/ivstplugview.h"
 #include "public.sdk/source/vst/vsteditcontroller.h"
 
@@ -18,13 +19,17 @@ namespace VSTGUI
 
 // The VST 3 editor view: builds a template of a UI description into a frame shown in an X11
 // child window of the host's ("X11EmbedWindowID" only), and keeps every control whose tag is a
-// parameter id in step with that parameter both ways. It holds a reference to its edit
-// controller for its whole life; the controller becomes its delegate when it is a
-// VST3EditorDelegate.
+// parameter id in step with that parameter both ways: a bound control's default value is its
+// parameter's (unless the description gives one), and a bound value display can be typed into
+// through the controller's own text reading. The host's content scale factor scales the whole
+// editor. It holds a reference to its edit controller for its whole life; the controller
+// becomes its delegate when it is a VST3EditorDelegate. No exception leaves a call from the
+// host: a failing call answers kInternalError or kResultFalse.
 class VST3Editor : public Steinberg::Vst::EditorView,
                    public IController,
                    public IEditorSnapshot,
-                   public Steinberg::Vst::IParameterFinder
+                   public Steinberg::Vst::IParameterFinder,
+                   public Steinberg::IPlugViewContentScaleSupport
 {
   public:
     VST3Editor(Steinberg::Vst::EditController* controller, UTF8StringPtr templateName,
@@ -37,6 +42,13 @@ class VST3Editor : public Steinberg::Vst::EditorView,
     Steinberg::tresult PLUGIN_API removed() override;
     Steinberg::tresult PLUGIN_API onKeyDown(Steinberg::char16 key, Steinberg::int16 keyCode,
                                             Steinberg::int16 modifiers) override;
+
+    // IPlugViewContentScaleSupport: positive factors up to kMaxContentScale; the size reported
+    // and taken is the template's times the factor.
+    Steinberg::tresult PLUGIN_API setContentScaleFactor(ScaleFactor factor) override;
+    double getContentScaleFactor() const { return contentScale; }
+    // Past this the window would outgrow what X11 and the drawing library take.
+    static constexpr double kMaxContentScale = 8.0;
 
     // Builds the view tree without a window (tests, pictures); `attached` does this itself.
     bool open();
@@ -77,9 +89,14 @@ class VST3Editor : public Steinberg::Vst::EditorView,
 
     bool isBound(const CControl* control) const;
     void bindControls(CView* view);
+    void bind(CControl* control, Steinberg::Vst::ParamID id);
     void showParameter(const Binding& binding);
+    bool attachTo(void* parent);
+    Steinberg::ViewRect scaledSize() const;
 
     std::string templateName;
+    CPoint templateSize;
+    double contentScale = 1.0;
     UIDescription description;
     VST3EditorDelegate* delegate;
     std::unique_ptr<CFrame> frame;

@@ -7,6 +7,7 @@
 #include "vstgui/vstguiinit.h"
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 namespace VSTGUI
@@ -71,13 +72,16 @@ CView* UIDescription::build(const UINode& node, IController* controller) const
 {
     const UIAttributes& attrs = node.attributes;
     const std::string* className = attrs.getAttributeValue("class");
-    CView* view = nullptr;
+    CView* created = nullptr;
     if (controller && attrs.hasAttribute("custom-view-name"))
-        view = controller->createView(attrs, this);
-    if (!view)
-        view = UIViewFactory::createView(attrs, this);
-    if (!view)
+        created = controller->createView(attrs, this);
+    if (!created)
+        created = UIViewFactory::createView(attrs, this);
+    if (!created)
         return nullptr;
+    // Owned here until it is handed out, so that a failure further down loses nothing.
+    std::unique_ptr<CView> owned(created);
+    CView* view = created;
     if (className)
         UIViewFactory::applyAttributes(view, *className, attrs, builderAttributes(), this);
 
@@ -126,12 +130,9 @@ CView* UIDescription::build(const UINode& node, IController* controller) const
     {
         CView* verified = childController->verifyView(view, attrs, this);
         if (verified != view)
-        {
-            delete view;
-            view = verified;
-        }
+            owned.reset(verified);
     }
-    return view;
+    return owned.release();
 }
 
 int32_t UIDescription::getTagForName(UTF8StringPtr name) const

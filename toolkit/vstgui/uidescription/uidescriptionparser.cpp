@@ -69,7 +69,6 @@ class Reader
         XML_SetElementHandler(parser, &Reader::onStart, &Reader::onEnd);
         const bool ok =
             XML_Parse(parser, xml.data(), static_cast<int>(xml.size()), 1) != XML_STATUS_ERROR;
-        // A handler that failed (out of memory) fails the whole reading.
         if (failure)
             std::rethrow_exception(failure);
         if (!ok)
@@ -83,28 +82,29 @@ class Reader
     }
 
   private:
-    // No exception may unwind through expat's C frames: a handler's is kept, the parser
-    // stopped, and the exception thrown again once the parser is freed.
-    template <typename Handler> static void guardedHandler(void* self, Handler handler)
+    // Nothing may unwind through expat's frames: a failure (out of memory) stops the parser and
+    // is thrown again once the parser is freed.
+    template <typename Step> static void guarded(void* self, Step step)
     {
         auto* reader = static_cast<Reader*>(self);
         try
         {
-            handler(*reader);
+            step(*reader);
         }
         catch (...)
         {
-            reader->failure = std::current_exception();
+            if (!reader->failure)
+                reader->failure = std::current_exception();
             XML_StopParser(reader->parser, XML_FALSE);
         }
     }
     static void XMLCALL onStart(void* self, const XML_Char* name, const XML_Char** attrs)
     {
-        guardedHandler(self, [&](Reader& reader) { reader.start(name, attrs); });
+        guarded(self, [&](Reader& r) { r.start(name, attrs); });
     }
     static void XMLCALL onEnd(void* self, const XML_Char*)
     {
-        guardedHandler(self, [](Reader& reader) { reader.end(); });
+        guarded(self, [](Reader& r) { r.end(); });
     }
 
     void report(const std::string& message)
@@ -267,11 +267,11 @@ class Reader
     UIDescriptionRecords& records;
     std::vector<std::string>& diagnostics;
     XML_Parser parser = nullptr;
-    std::exception_ptr failure; // what a handler threw
     std::vector<Section> stack;
     std::vector<UINode> openViews;
     int skipDepth = 0;
     bool sawRoot = false;
+    std::exception_ptr failure;
 };
 
 } // namespace

@@ -176,7 +176,11 @@ class ControlCreator : public IViewCreator
         else if (name == "max-value")
             control->setMax(v);
         else if (name == "default-value")
+        {
             control->setDefaultValue(v);
+            // Noted, so that whoever binds the control later keeps the description's default.
+            control->setAttribute(name, value);
+        }
         else
             control->setWheelInc(v);
         control->bounceValue();

@@ -1,0 +1,254 @@
+// A real third-party XEmbed embedder around the plug-in's editor: GTK 3's GtkSocket hosts the
+// IPlugView of the built bundle (under Xvfb). The socket must see the editor arrive as an
+// embedded client, show its pixels, pass it the pointer, answer its request for the keys, and
+// see it leave cleanly when the host removes it.
+
+// First: Xlib defines None, a name gtest uses.
+#include <gtest/gtest.h>
+
+#include "componenthandler.h"
+#include "plugframe.h"
+#include "pluginmodule.h"
+#include "plugids.h"
+#include "runloop.h"
+
+#include "pluginterfaces/gui/iplugview.h"
+#include "pluginterfaces/vst/ivsteditcontroller.h"
+#include "public.sdk/source/vst/hosting/hostclasses.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+#include <gtk/gtkx.h>
+
+#include <chrono>
+#include <functional>
+#include <set>
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+using Kind = kvhost::ComponentHandler::Kind;
+
+namespace
+{
+
+constexpr int kWidth = 560, kHeight = 250;
+constexpr int kHPX = 506, kHPY = 82; // the HP button's centre in the editor
+
+class GtkSocketHost : public ::testing::Test
+{
+  protected:
+    static void SetUpTestSuite()
+    {
+        // Only the X11 backend embeds, and a test has no desktop services to talk to.
+        g_setenv("GDK_BACKEND", "x11", TRUE);
+        g_setenv("NO_AT_BRIDGE", "1", TRUE);
+        g_setenv("GSETTINGS_BACKEND", "memory", TRUE);
+        gtkReady = gtk_init_check(nullptr, nullptr);
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(gtkReady) << "needs an X server (run under xvfb-run)";
+        std::string error;
+        module = kvhost::PluginModule::load(KV_BUNDLE_PATH, error);
+        ASSERT_TRUE(module) << error;
+        runLoop = new kvhost::RunLoop;
+        plugFrame = new kvhost::PlugFrame(runLoop);
+
+        // A text entry beside the socket holds the keyboard until the editor asks for it.
+        toplevel = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+        GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+        entry = gtk_entry_new();
+        socket = gtk_socket_new();
+        gtk_widget_set_size_request(socket, kWidth, kHeight);
+        gtk_box_pack_start(GTK_BOX(box), entry, FALSE, FALSE, 0);
+        gtk_box_pack_start(GTK_BOX(box), socket, FALSE, FALSE, 0);
+        gtk_container_add(GTK_CONTAINER(toplevel), box);
+        g_signal_connect(socket, "plug-added", G_CALLBACK(+[](GtkSocket*, gpointer self) {
+                             ++static_cast<GtkSocketHost*>(self)->plugsAdded;
+                         }),
+                         this);
+        // Returning TRUE keeps the socket for the next client.
+        g_signal_connect(socket, "plug-removed",
+                         G_CALLBACK(+[](GtkSocket*, gpointer self) -> gboolean
+                                    {
+                                        ++static_cast<GtkSocketHost*>(self)->plugsRemoved;
+                                        return TRUE;
+                                    }),
+                         this);
+        gtk_widget_show_all(toplevel);
+        pumpUntil([&] { return gtk_widget_get_mapped(socket) != FALSE; });
+        ASSERT_TRUE(gtk_widget_get_mapped(socket));
+        xdisplay = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+
+        controller = module->create<IEditController>(kControllerClassUID.toTUID());
+        ASSERT_NE(controller, nullptr);
+        ASSERT_EQ(controller->initialize(&host), kResultOk);
+        handler = new kvhost::ComponentHandler;
+        controller->setComponentHandler(handler);
+        view = controller->createView(ViewType::kEditor);
+        ASSERT_NE(view, nullptr);
+        view->setFrame(plugFrame);
+    }
+
+    void TearDown() override
+    {
+        if (view)
+        {
+            if (attached)
+                view->removed();
+            view->setFrame(nullptr);
+            view->release();
+        }
+        if (controller)
+        {
+            controller->setComponentHandler(nullptr);
+            controller->terminate();
+            controller->release();
+        }
+        if (handler)
+            handler->release();
+        if (toplevel)
+            gtk_widget_destroy(toplevel);
+        pump(20);
+        if (plugFrame)
+            plugFrame->release();
+        if (runLoop)
+            runLoop->release();
+    }
+
+    // Runs GTK's main loop and the plug-in's run loop side by side.
+    void pump(int milliseconds)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        do
+        {
+            if (xdisplay)
+                XSync(xdisplay, False);
+            while (gtk_events_pending())
+                gtk_main_iteration_do(FALSE);
+            runLoop->pump(5);
+        } while (std::chrono::steady_clock::now() < end);
+    }
+
+    // Pumps until `done` holds, for two seconds at most.
+    void pumpUntil(const std::function<bool()>& done)
+    {
+        for (int i = 0; i < 100 && !done(); ++i)
+            pump(20);
+    }
+
+    void attach()
+    {
+        const Window socketWindow = gtk_socket_get_id(GTK_SOCKET(socket));
+        ASSERT_EQ(
+            view->attached(reinterpret_cast<void*>(socketWindow), kPlatformTypeX11EmbedWindowID),
+            kResultTrue);
+        attached = true;
+        pumpUntil([&] { return plugsAdded > 0; });
+        pump(100);
+    }
+
+    Window plugWindow() const
+    {
+        GdkWindow* plug = gtk_socket_get_plug_window(GTK_SOCKET(socket));
+        return plug ? GDK_WINDOW_XID(plug) : 0;
+    }
+
+    // The socket's pixels as the X server has them.
+    std::set<unsigned long> coloursOnScreen() const
+    {
+        std::set<unsigned long> colours;
+        XImage* image = XGetImage(xdisplay, GDK_WINDOW_XID(gtk_widget_get_window(socket)), 0, 0,
+                                  kWidth, kHeight, AllPlanes, ZPixmap);
+        if (!image)
+            return colours;
+        for (int y = 0; y < kHeight; y += 3)
+        {
+            for (int x = 0; x < kWidth; x += 3)
+                colours.insert(XGetPixel(image, x, y) & 0xFFFFFF);
+        }
+        XDestroyImage(image);
+        return colours;
+    }
+
+    void clickInEditor(int x, int y)
+    {
+        int rootX = 0, rootY = 0;
+        Window child = 0;
+        XTranslateCoordinates(xdisplay, plugWindow(), DefaultRootWindow(xdisplay), x, y, &rootX,
+                              &rootY, &child);
+        XTestFakeMotionEvent(xdisplay, DefaultScreen(xdisplay), rootX, rootY, CurrentTime);
+        pump(60);
+        XTestFakeButtonEvent(xdisplay, 1, True, CurrentTime);
+        XTestFakeButtonEvent(xdisplay, 1, False, CurrentTime);
+        pump(100);
+    }
+
+    static bool gtkReady;
+    std::unique_ptr<kvhost::PluginModule> module;
+    kvhost::RunLoop* runLoop = nullptr;
+    kvhost::PlugFrame* plugFrame = nullptr;
+    GtkWidget* toplevel = nullptr;
+    GtkWidget* socket = nullptr;
+    GtkWidget* entry = nullptr;
+    Display* xdisplay = nullptr;
+    HostApplication host;
+    IEditController* controller = nullptr;
+    kvhost::ComponentHandler* handler = nullptr;
+    IPlugView* view = nullptr;
+    bool attached = false;
+    int plugsAdded = 0;
+    int plugsRemoved = 0;
+};
+
+bool GtkSocketHost::gtkReady = false;
+
+TEST_F(GtkSocketHost, EmbedsShowsAndReleasesTheEditor)
+{
+    attach();
+    EXPECT_EQ(plugsAdded, 1) << "GtkSocket took the editor as its client";
+    const Window plug = plugWindow();
+    ASSERT_NE(plug, 0u);
+    XWindowAttributes attributes{};
+    ASSERT_TRUE(XGetWindowAttributes(xdisplay, plug, &attributes));
+    EXPECT_EQ(attributes.map_state, IsViewable) << "mapped by the embedder";
+    EXPECT_EQ(attributes.width, kWidth);
+    EXPECT_EQ(attributes.height, kHeight);
+    const auto colours = coloursOnScreen();
+    EXPECT_GT(colours.size(), 10u) << "the editor has drawn";
+    EXPECT_TRUE(colours.count(0x1d2127)) << "its panel colour is on screen";
+
+    ASSERT_EQ(view->removed(), kResultOk);
+    attached = false;
+    pumpUntil([&] { return plugsRemoved > 0; });
+    EXPECT_EQ(plugsRemoved, 1);
+    EXPECT_EQ(gtk_socket_get_plug_window(GTK_SOCKET(socket)), nullptr);
+    EXPECT_EQ(runLoop->eventHandlerCount(), 0u);
+    EXPECT_EQ(runLoop->timerCount(), 0u);
+
+    // The same socket takes the editor again.
+    attach();
+    EXPECT_EQ(plugsAdded, 2);
+}
+
+TEST_F(GtkSocketHost, PointerReachesTheEditorAndItAsksForTheKeys)
+{
+    attach();
+    ASSERT_NE(plugWindow(), 0u);
+    gtk_widget_grab_focus(entry);
+    pump(20);
+    ASSERT_TRUE(gtk_widget_is_focus(entry));
+    clickInEditor(kHPX, kHPY);
+    ASSERT_EQ(handler->edits.size(), 3u);
+    EXPECT_EQ(handler->edits[1].kind, Kind::Perform);
+    EXPECT_EQ(handler->edits[1].id, kHighPassId);
+    EXPECT_EQ(handler->edits[1].value, 1.0);
+    // The click gave a control the focus; the editor asked the socket for the keyboard.
+    pumpUntil([&] { return gtk_widget_is_focus(socket) != FALSE; });
+    EXPECT_TRUE(gtk_widget_is_focus(socket));
+}
+
+} // namespace
