@@ -38,8 +38,11 @@ namespace
 
 constexpr double kMinRate = 8000.0;
 constexpr double kMaxRate = 768000.0;
-// Clean input through any setting the processor accepts stays well below this.
-constexpr double kOutputBound = 100.0;
+// Clean input through any setting the processor accepts stays below this. Steady settings
+// stay below 60 (Q 10 at +12 dB); what reaches beyond is the ring of the filters' memories
+// through coefficients that change at once (a stored Q far out of range cutting the highest
+// tuning), about 150 in long runs. A filter running away passes 1e20 within a second.
+constexpr double kOutputBound = 1000.0;
 // A value no output sample takes: what the host's buffers hold before the block.
 constexpr double kStale = 12345.0;
 
