@@ -51,10 +51,7 @@ TEST_F(OutOfMemory, FactoryAndInstancesAnswerAnError)
             IPluginFactory* fresh = module->refreshFactory();
             return fresh ? kResultOk : kOutOfMemory;
         },
-        [&](tresult answer, bool refused)
-        {
-            EXPECT_TRUE(!refused || answer != kResultOk);
-        });
+        [&](tresult answer, bool refused) { EXPECT_TRUE(!refused || answer != kResultOk); });
     ASSERT_NE(module->factory(), nullptr);
     ASSERT_EQ(module->factory()->countClasses(), 2);
 
