@@ -2,6 +2,7 @@
 
 #include "pluginterfaces/base/ustring.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -32,17 +33,32 @@ void describeParameter(Param& param, ParameterInfo& info, const TChar* title, Pa
     param.setNormalized(info.defaultNormalizedValue);
 }
 
+// The leading number of a typed text, as printf's "%lf" reads it. Numbers are plain ASCII, so
+// the text is read up to its first other code unit; the SDK's own reading converts the whole
+// text to UTF-8 first and throws on malformed UTF-16.
+bool scanLeadingNumber(const TChar* string, double& number)
+{
+    char ascii[128];
+    size_t length = 0;
+    while (length + 1 < sizeof ascii && string[length] > 0 && string[length] < 0x80)
+    {
+        ascii[length] = static_cast<char>(string[length]);
+        ++length;
+    }
+    ascii[length] = 0;
+    return std::sscanf(ascii, "%lf", &number) == 1;
+}
+
 // Typed text as the range's own reading (leading number, clamped, converted),
 // except that a number reading as NaN ("nan") is refused: no range holds it, and
 // the host would otherwise be handed a NaN as the parameter's value.
 bool readTypedValue(const RangeParameter& param, const TChar* string, ParamValue& valueNormalized)
 {
-    if (!string)
+    double plain = 0.0;
+    if (!string || !scanLeadingNumber(string, plain) || std::isnan(plain))
         return false;
-    ParamValue plain = 0.0;
-    if (!UString(const_cast<TChar*>(string), tstrlen(string)).scanFloat(plain) || std::isnan(plain))
-        return false;
-    return param.RangeParameter::fromString(string, valueNormalized);
+    valueNormalized = param.toNormalized(std::clamp(plain, param.getMin(), param.getMax()));
+    return true;
 }
 
 } // namespace

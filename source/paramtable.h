@@ -51,6 +51,13 @@ inline constexpr std::array<ParamSpec, kNumParams> kParamTable = {{
     {kBypassId, u"Bypass", nullptr, ParamKind::Switch, 0.0, 1.0, 0.0, kAutomateBypass, 0},
 }};
 
+// A normalized value as far as a host may see it: within 0..1, NaN read as 0 (the
+// lower end of every parameter, as the engine reads it too).
+inline constexpr double normalizedInRange(double value)
+{
+    return value > 1.0 ? 1.0 : value >= 0.0 ? value : 0.0;
+}
+
 // A switch is on above one half, also at the processor and in the state record.
 inline constexpr bool switchIsOn(double normalized)
 {

@@ -1,6 +1,9 @@
 #include "plugcontroller.h"
 
+#include "hostboundary.h"
+#include "messages.h"
 #include "kvrangeparameter.h"
+#include "kvswitchparameter.h"
 #include "paramtable.h"
 #include "plugaboutcontroller.h"
 #include "statestream.h"
@@ -22,38 +25,130 @@ const TUID kIVst3ToAUWrapperIID = INLINE_UID(0xA3B8C6C5, 0xC0954688, 0xB0916F0B,
 
 } // namespace
 
+FUnknown* PlugController::createInstance(void* /*context*/)
+{
+    return kv::guarded(static_cast<FUnknown*>(nullptr),
+                       []() -> FUnknown*
+                       { return static_cast<IEditController*>(new PlugController); });
+}
+
 tresult PLUGIN_API PlugController::initialize(FUnknown* context)
 {
-    // A second initialize without terminate keeps the parameters it has.
-    if (EditController::initialize(context) != kResultOk)
+    // A second initialize without terminate keeps the parameters it has (the base refuses only
+    // a second non-null context, so count them too).
+    if (EditController::initialize(context) != kResultOk || parameters.getParameterCount() > 0)
         return kResultOk;
-    registerParameters();
-    return kResultOk;
+    const tresult registered = kv::guarded(kOutOfMemory,
+                                           [this]
+                                           {
+                                               registerParameters();
+                                               return kResultOk;
+                                           });
+    if (registered != kResultOk)
+    {
+        // Back to where the call found the controller: no parameters, no host context.
+        parameters.removeAll();
+        EditController::terminate();
+    }
+    return registered;
 }
+
+namespace
+{
+
+// One parameter of the table, with the class the table names.
+Parameter* makeParameter(const ParamSpec& entry)
+{
+    RangeParameter* range = nullptr;
+    switch (entry.kind)
+    {
+    case ParamKind::Linear:
+        range = new KVRangeParameter(entry.title, entry.id, entry.units, entry.flags,
+                                     entry.minPlain, entry.maxPlain, entry.defaultPlain);
+        break;
+    case ParamKind::Exponential:
+        range = new KVExpRangeParameter(entry.title, entry.id, entry.units, entry.flags,
+                                        entry.minPlain, entry.maxPlain, entry.defaultPlain);
+        break;
+    case ParamKind::Switch:
+        return new KVSwitchParameter(entry.title, entry.id, entry.flags, entry.defaultPlain);
+    }
+    range->setPrecision(entry.precision);
+    return range;
+}
+
+} // namespace
 
 void PlugController::registerParameters()
 {
     for (const ParamSpec& entry : kParamTable)
     {
-        RangeParameter* range = nullptr;
-        switch (entry.kind)
+        Parameter* parameter = makeParameter(entry); // its creation reference goes to the container
+        parameter->addRef();                         // ours, while the container takes it
+        try
         {
-        case ParamKind::Linear:
-            range = new KVRangeParameter(entry.title, entry.id, entry.units, entry.flags,
-                                         entry.minPlain, entry.maxPlain, entry.defaultPlain);
-            break;
-        case ParamKind::Exponential:
-            range = new KVExpRangeParameter(entry.title, entry.id, entry.units, entry.flags,
-                                            entry.minPlain, entry.maxPlain, entry.defaultPlain);
-            break;
-        case ParamKind::Switch:
-            parameters.addParameter(entry.title, entry.units, 1, entry.defaultPlain, entry.flags,
-                                    static_cast<int32>(entry.id));
-            continue;
+            parameters.addParameter(parameter);
         }
-        range->setPrecision(entry.precision);
-        parameters.addParameter(range);
+        catch (...)
+        {
+            // Out of memory: the container holds nothing of a failed addition, whether it
+            // took the reference and let go of it again or never took it.
+            while (parameter->release() > 0)
+            {
+            }
+            throw;
+        }
+        parameter->release();
     }
+}
+
+tresult PLUGIN_API PlugController::getParamStringByValue(ParamID tag, ParamValue valueNormalized,
+                                                         String128 string)
+{
+    if (!string)
+        return kInvalidArgument;
+    return kv::guarded(
+        kResultFalse,
+        [&] { return EditController::getParamStringByValue(tag, valueNormalized, string); });
+}
+
+tresult PLUGIN_API PlugController::getParamValueByString(ParamID tag, TChar* string,
+                                                         ParamValue& valueNormalized)
+{
+    if (!string)
+        return kInvalidArgument;
+    ParamValue value = 0.0;
+    const tresult result = kv::guarded(
+        kResultFalse, [&] { return EditController::getParamValueByString(tag, string, value); });
+    if (result == kResultOk)
+        valueNormalized = normalizedInRange(value);
+    return result;
+}
+
+ParamValue PLUGIN_API PlugController::normalizedParamToPlain(ParamID tag,
+                                                             ParamValue valueNormalized)
+{
+    const ParamValue normalized = normalizedInRange(valueNormalized);
+    Parameter* parameter = getParameterObject(tag);
+    return parameter ? parameter->toPlain(normalized) : normalized;
+}
+
+ParamValue PLUGIN_API PlugController::plainParamToNormalized(ParamID tag, ParamValue plainValue)
+{
+    Parameter* parameter = getParameterObject(tag);
+    return normalizedInRange(parameter ? parameter->toNormalized(plainValue) : plainValue);
+}
+
+tresult PLUGIN_API PlugController::setParamNormalized(ParamID tag, ParamValue value)
+{
+    return kv::guarded(
+        kResultFalse,
+        [&] { return EditController::setParamNormalized(tag, normalizedInRange(value)); });
+}
+
+tresult PLUGIN_API PlugController::notify(IMessage* message)
+{
+    return kv::answerMessage(message);
 }
 
 tresult PLUGIN_API PlugController::getParameterInfo(int32 paramIndex, ParameterInfo& info)
@@ -89,10 +184,15 @@ IPlugView* PLUGIN_API PlugController::createView(FIDString name)
     if (!name || std::strcmp(name, ViewType::kEditor) != 0)
         return nullptr;
     setKnobMode(kLinearMode);
-    // Normally done when the host enters the module; a host that never did still gets the
-    // plug-in's slider mode.
-    installKVFreeClick();
-    return new VSTGUI::VST3Editor(this, "view", "plug.uidesc");
+    // Out of memory or a description that cannot be read: no editor, no exception.
+    return kv::guarded(static_cast<IPlugView*>(nullptr),
+                       [this]() -> IPlugView*
+                       {
+                           // Normally done when the host enters the module; a host that never
+                           // did still gets the plug-in's slider mode.
+                           installKVFreeClick();
+                           return new VSTGUI::VST3Editor(this, "view", "plug.uidesc");
+                       });
 }
 
 VSTGUI::IController* PlugController::createSubController(VSTGUI::UTF8StringPtr name,

@@ -1,6 +1,7 @@
 // The module's class factory: one object for the whole module, offering the
 // processor class first and the controller class second.
 
+#include "hostboundary.h"
 #include "plugcontroller.h"
 #include "plugids.h"
 #include "plugprocessor.h"
@@ -54,9 +55,17 @@ SMTG_EXPORT_SYMBOL IPluginFactory* PLUGIN_API GetPluginFactory()
         gPluginFactory->addRef();
         return gPluginFactory;
     }
-    auto* factory = new CPluginFactory(Vst::factoryInfo());
-    factory->registerClass(&Vst::processorClassInfo(), Vst::PlugProcessor::createInstance);
-    factory->registerClass(&Vst::controllerClassInfo(), Vst::PlugController::createInstance);
-    gPluginFactory = factory;
-    return gPluginFactory;
+    // Out of memory: no factory, and the host is told so by a null answer.
+    return kv::guarded(
+        static_cast<IPluginFactory*>(nullptr),
+        []
+        {
+            IPtr<CPluginFactory> factory = owned(new CPluginFactory(Vst::factoryInfo()));
+            factory->registerClass(&Vst::processorClassInfo(), Vst::PlugProcessor::createInstance);
+            factory->registerClass(&Vst::controllerClassInfo(),
+                                   Vst::PlugController::createInstance);
+            gPluginFactory = factory;
+            factory->addRef();
+            return gPluginFactory;
+        });
 }

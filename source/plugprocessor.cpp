@@ -1,7 +1,10 @@
 #include "plugprocessor.h"
 
+#include "hostboundary.h"
+#include "messages.h"
 #include "paramtable.h"
 #include "plugids.h"
+#include "samplerates.h"
 #include "statestream.h"
 
 #include "pluginterfaces/vst/ivstparameterchanges.h"
@@ -23,25 +26,57 @@ PlugProcessor::PlugProcessor()
     resetEngine();
 }
 
+FUnknown* PlugProcessor::createInstance(void* /*context*/)
+{
+    return kv::guarded(static_cast<FUnknown*>(nullptr),
+                       []() -> FUnknown*
+                       { return static_cast<IAudioProcessor*>(new PlugProcessor); });
+}
+
 tresult PLUGIN_API PlugProcessor::initialize(FUnknown* context)
 {
+    // One pair of buses, however often a host initializes without terminating in between
+    // (the base refuses only a second non-null context).
+    if (!audioInputs.empty() || !audioOutputs.empty())
+        return kResultFalse;
     if (AudioEffect::initialize(context) != kResultOk)
         return kResultFalse;
 
-    addAudioInput(STR16("AudioInput"), SpeakerArr::kStereo, kMain, BusInfo::kDefaultActive);
-    addAudioOutput(STR16("AudioOutput"), SpeakerArr::kStereo, kMain, BusInfo::kDefaultActive);
+    const tresult added = kv::guarded(kOutOfMemory,
+                                      [this]
+                                      {
+                                          addAudioInput(STR16("AudioInput"), SpeakerArr::kStereo,
+                                                        kMain, BusInfo::kDefaultActive);
+                                          addAudioOutput(STR16("AudioOutput"), SpeakerArr::kStereo,
+                                                         kMain, BusInfo::kDefaultActive);
+                                          return kResultOk;
+                                      });
+    if (added != kResultOk)
+    {
+        // Back to where the call found the component: no buses, no host context.
+        AudioEffect::terminate();
+        return added;
+    }
     sampleRate = 44100.0;
     smoothingTime = 5.0;
     return kResultOk;
 }
 
+tresult PLUGIN_API PlugProcessor::notify(IMessage* message)
+{
+    return kv::answerMessage(message);
+}
+
 tresult PLUGIN_API PlugProcessor::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
                                                      SpeakerArrangement* outputs, int32 numOuts)
 {
-    // Only two-channel layouts: the engine is strictly stereo.
-    if (numIns != 0 && (!inputs || SpeakerArr::getChannelCount(inputs[0]) != 2))
+    if (numIns < 0 || numOuts < 0)
+        return kInvalidArgument;
+    // Exactly our one input and one output bus, each with two channels: the engine is
+    // strictly stereo.
+    if (numIns != 1 || numOuts != 1 || !inputs || !outputs)
         return kResultFalse;
-    if (numOuts != 0 && (!outputs || SpeakerArr::getChannelCount(outputs[0]) != 2))
+    if (SpeakerArr::getChannelCount(inputs[0]) != 2 || SpeakerArr::getChannelCount(outputs[0]) != 2)
         return kResultFalse;
     return AudioEffect::setBusArrangements(inputs, numIns, outputs, numOuts);
 }
@@ -54,8 +89,9 @@ tresult PLUGIN_API PlugProcessor::canProcessSampleSize(int32 symbolicSampleSize)
 
 tresult PLUGIN_API PlugProcessor::setupProcessing(ProcessSetup& setup)
 {
-    // A rate the engine cannot divide by is refused before anything changes.
-    if (!std::isfinite(setup.sampleRate) || setup.sampleRate <= 0.0)
+    // A refused setup changes nothing: neither the rate of the next reset nor the setup kept.
+    if (!isAcceptedSampleRate(setup.sampleRate) ||
+        canProcessSampleSize(setup.symbolicSampleSize) != kResultTrue)
         return kResultFalse;
     sampleRate = setup.sampleRate;
     return AudioEffect::setupProcessing(setup);
@@ -65,6 +101,9 @@ tresult PLUGIN_API PlugProcessor::setActive(TBool state)
 {
     if (state)
     {
+        // Processing has stopped (the host does not process while it activates): a record set
+        // since the last block is the store the engine starts from.
+        takePendingState();
         resetEngine();
         // The audio thread starts from the store as it stands now.
         appliedSerial = stateSerial;
@@ -187,15 +226,38 @@ namespace
 
 // Channel pointers of one bus for the block's sample size; null when the host
 // gave none.
-void** channelPointers(AudioBusBuffers& bus, bool is32)
+void** channelPointers(const AudioBusBuffers& bus, bool is32)
 {
     return is32 ? reinterpret_cast<void**>(bus.channelBuffers32)
                 : reinterpret_cast<void**>(bus.channelBuffers64);
 }
 
+// The silence flags of channels [0, channels).
 uint64 channelMask(int32 channels)
 {
+    if (channels <= 0)
+        return 0;
     return channels >= 64 ? ~uint64(0) : (uint64(1) << channels) - 1;
+}
+
+// Fills the bus's channels from `first` on with silence and flags them silent.
+void writeSilence(AudioBusBuffers& bus, bool is32, size_t bytes, int32 first = 0)
+{
+    if (void** channels = channelPointers(bus, is32))
+        for (int32 c = first; c < bus.numChannels; ++c)
+            if (channels[c])
+                std::memset(channels[c], 0, bytes);
+    bus.silenceFlags |= channelMask(bus.numChannels) & ~channelMask(first);
+}
+
+// Whether the block carries the two input and two output channels the engine needs.
+bool hasStereoPair(const AudioBusBuffers* in, const AudioBusBuffers& out, bool is32)
+{
+    if (!in || in->numChannels < 2 || out.numChannels < 2)
+        return false;
+    void** inputs = channelPointers(*in, is32);
+    void** outputs = channelPointers(out, is32);
+    return inputs && outputs && inputs[0] && inputs[1] && outputs[0] && outputs[1];
 }
 
 } // namespace
@@ -215,53 +277,65 @@ tresult PLUGIN_API PlugProcessor::process(ProcessData& data)
     if (storeChanged)
         publishStore();
 
-    // 2. Audio, if there is any.
-    if (data.numInputs <= 0 || data.numOutputs <= 0 || !data.inputs || !data.outputs)
+    // 2. Audio, if there is any. From here on every output channel the host handed over is
+    //    written, processed or silent: stale host memory must never be played.
+    if (data.numSamples <= 0 || data.numOutputs <= 0 || !data.outputs)
         return kResultOk;
-    if (data.numSamples <= 0)
-        return kResultOk;
-
-    AudioBusBuffers& in = data.inputs[0];
-    AudioBusBuffers& out = data.outputs[0];
-    const bool is32 = data.symbolicSampleSize == kSample32;
-    void** inputs = channelPointers(in, is32);
-    void** outputs = channelPointers(out, is32);
-    // Never more channels than both buses carry; the engine needs two.
-    const int32 channels = std::min(in.numChannels, out.numChannels);
-    if (!inputs || !outputs || channels < 2)
-        return kResultOk;
-    for (int32 c = 0; c < channels; ++c)
-        if (!inputs[c] || !outputs[c])
-            return kResultOk;
-
     // The block's own sample size decides the byte length, not the last setup.
+    const bool is32 = data.symbolicSampleSize == kSample32;
     const size_t bytes = static_cast<size_t>(data.numSamples) * (is32 ? 4 : 8);
-
-    // 3. Silence passes on, only when every input channel is silent.
-    const uint64 allChannels = channelMask(in.numChannels);
-    if ((in.silenceFlags & allChannels) == allChannels)
+    // Buses we never declared get silence.
+    for (int32 b = 1; b < data.numOutputs; ++b)
     {
-        out.silenceFlags = in.silenceFlags;
-        for (int32 c = 0; c < channels; ++c)
-            if (outputs[c] != inputs[c])
-                std::memset(outputs[c], 0, bytes);
+        data.outputs[b].silenceFlags = 0;
+        writeSilence(data.outputs[b], is32, bytes);
+    }
+
+    AudioBusBuffers& out = data.outputs[0];
+    AudioBusBuffers* in = data.numInputs > 0 && data.inputs ? &data.inputs[0] : nullptr;
+    out.silenceFlags = 0;
+    if (!hasStereoPair(in, out, is32))
+    {
+        writeSilence(out, is32, bytes);
         return kResultOk;
     }
-    out.silenceFlags = 0;
+    void** inputs = channelPointers(*in, is32);
+    void** outputs = channelPointers(out, is32);
+    // Channels both buses carry; the engine works on the first two.
+    const int32 shared = std::min(in->numChannels, out.numChannels);
+
+    // 3. Silence passes on, only when every input channel is silent. A channel processed in
+    //    place already holds its silence.
+    const uint64 allInputs = channelMask(in->numChannels);
+    if ((in->silenceFlags & allInputs) == allInputs)
+    {
+        for (int32 c = 0; c < shared; ++c)
+            if (outputs[c] && outputs[c] != inputs[c])
+                std::memset(outputs[c], 0, bytes);
+        writeSilence(out, is32, bytes, shared);
+        out.silenceFlags |= in->silenceFlags;
+        return kResultOk;
+    }
 
     // 4. Bypass copies through; the engine stands still meanwhile.
     if (store.bypass)
     {
-        for (int32 c = 0; c < channels; ++c)
-            if (outputs[c] != inputs[c])
-                std::memcpy(outputs[c], inputs[c], bytes);
+        int32 copied = 0;
+        while (copied < shared && inputs[copied] && outputs[copied])
+        {
+            if (outputs[copied] != inputs[copied])
+                std::memcpy(outputs[copied], inputs[copied], bytes);
+            ++copied;
+        }
+        writeSilence(out, is32, bytes, copied);
         return kResultOk;
     }
 
     if (is32)
-        engine.processBlock32(in.channelBuffers32, out.channelBuffers32, channels, data.numSamples);
+        engine.processBlock32(in->channelBuffers32, out.channelBuffers32, 2, data.numSamples);
     else
-        engine.processBlock64(in.channelBuffers64, out.channelBuffers64, channels, data.numSamples);
+        engine.processBlock64(in->channelBuffers64, out.channelBuffers64, 2, data.numSamples);
+    writeSilence(out, is32, bytes, 2);
     return kResultOk;
 }
 

@@ -22,12 +22,12 @@ class PlugProcessor : public AudioEffect
   public:
     PlugProcessor();
 
-    static FUnknown* createInstance(void* /*context*/)
-    {
-        return static_cast<IAudioProcessor*>(new PlugProcessor);
-    }
+    // The factory's creation function; null (out of memory) rather than an exception.
+    static FUnknown* createInstance(void* /*context*/);
 
     tresult PLUGIN_API initialize(FUnknown* context) SMTG_OVERRIDE;
+    // Messages from the peer are answered, never acted on.
+    tresult PLUGIN_API notify(IMessage* message) SMTG_OVERRIDE;
     tresult PLUGIN_API setActive(TBool state) SMTG_OVERRIDE;
     tresult PLUGIN_API setState(IBStream* state) SMTG_OVERRIDE;
     tresult PLUGIN_API getState(IBStream* state) SMTG_OVERRIDE;

@@ -28,11 +28,12 @@ class ModuleEntryState
     {
     }
 
-    // A null bundle is accepted and not counted.
-    bool enter(void* bundle);
+    // A null bundle is accepted and not counted. A first entry whose initialisation
+    // fails (or throws) answers false and leaves everything as it was.
+    bool enter(void* bundle) noexcept;
     // More exits than entries answer false and leave the counter at zero, so a
     // later entry initialises the module again.
-    bool exit();
+    bool exit() noexcept;
 
     void* moduleHandle() const { return handle; }
     int entryCount() const { return counter; }

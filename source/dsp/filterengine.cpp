@@ -29,6 +29,14 @@ constexpr double kMaxSweepDepth = 0.9; // below 1 the swept frequency stays abov
 constexpr double kMaxResonatorAngle = 2.8;
 // The high-pass mapping needs |alpha| < 1, which holds below w = pi.
 constexpr double kMaxHighPassAngle = 0.9 * kPi;
+// Up to this rate the high-pass prototype is tuned to 1 Hz. Its mapping to the swept frequency
+// w has alpha = 1 - epsilon with epsilon about w * prototypeAngle / 2, and the coefficients are
+// formed from terms near 1 whose differences are of the size of epsilon: at a given swept
+// frequency, each doubling of the rate loses two more bits of them. At 768 kHz the rounding
+// alone moves the poles of a high-pass tuned below a few hundred hertz outside the unit circle.
+// Above this rate the prototype rises with the square of the rate, so that epsilon, and with it
+// the rounding, stays what it is here; the prototype still lies far below every swept frequency.
+constexpr double kPrototypeRate = 192000.0; // Hz
 // Leaves the counter 2^62 samples of headroom: millennia at any sample rate.
 constexpr double kMaxLfoCounter = 4611686018427387904.0; // 2^62
 
@@ -155,8 +163,10 @@ void FilterEngine::resetEngine(const ParamStore& store, double sampleRate, doubl
     sweepSmoothInput = 0.5 - 0.5 * sweepSmoothPole;
     crossfadeStep = 100.0 * sampleTime;
     nyquist = 0.5 * sampleRate;
-    sinHalfHzToRad = std::sin(0.5 * hzToRad);
-    cosHalfHzToRad = std::cos(0.5 * hzToRad);
+    const double prototypeScale = sampleRate / kPrototypeRate;
+    prototypeAngle = prototypeScale > 1.0 ? hzToRad * prototypeScale * prototypeScale : hzToRad;
+    sinHalfPrototypeAngle = std::sin(0.5 * prototypeAngle);
+    cosHalfPrototypeAngle = std::cos(0.5 * prototypeAngle);
 
     updateCoefficients(store, true);
 }
@@ -183,7 +193,7 @@ void FilterEngine::updateCoefficients(const ParamStore& store, bool full)
 
     // Above Q = 10 the resonance peak grows without bound.
     inverseQ = std::max(inverseQFor(readable(store.qFactor)), inverseQFor(1.0));
-    const LowPassCoefficients prototype = lowPassCoefficients(hzToRad, inverseQ);
+    const LowPassCoefficients prototype = lowPassCoefficients(prototypeAngle, inverseQ);
     protoA1 = prototype.c;
     protoA2 = prototype.r;
     maxTuningAngle = std::min(kMaxResonatorAngle / inverseQ, kMaxHighPassAngle);

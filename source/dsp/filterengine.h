@@ -23,6 +23,13 @@ struct ChannelState
     double highPassY2 = 0.0;
 };
 
+// What the kernels let into their filters. A sample beyond kMaxInput (+60 dBFS) or not finite
+// is no audio: it plays as silence, and its channel's filters start afresh after it instead of
+// ringing with it for seconds. A filter memory beyond kMaxFilterMemory, which audio within
+// kMaxInput never reaches, is cleared the same way.
+inline constexpr double kMaxInput = 1e3;
+inline constexpr double kMaxFilterMemory = 1e6;
+
 // Which compiled form of the kernels runs: one for any x86-64 CPU, one for AVX2 and FMA, one
 // for AVX-512 (F, DQ, VL).
 enum class KernelPath
@@ -71,8 +78,11 @@ class FilterEngine
     double sweepSmoothInput; // its input weight
     double crossfadeStep;    // crossfade weight change per sample: 10 ms for a full crossfade
     double nyquist;          // Hz
-    double sinHalfHzToRad;   // sin and cos of hzToRad / 2, for the high-pass alpha
-    double cosHalfHzToRad;
+    // Radians per sample the high-pass prototype is tuned to: 1 Hz up to 192 kHz, higher above
+    // (see resetEngine).
+    double prototypeAngle;
+    double sinHalfPrototypeAngle; // sin and cos of prototypeAngle / 2, for the high-pass alpha
+    double cosHalfPrototypeAngle;
 
     // Derived from the store by updateCoefficients.
     double centerFrequency; // Hz
@@ -82,7 +92,7 @@ class FilterEngine
     double cosPhaseOffset;
     double lfoIncrement; // radians per sample
     double inverseQ;
-    double protoA1; // the 1 Hz prototype's denominator
+    double protoA1; // the high-pass prototype's denominator
     double protoA2;
     double maxTuningAngle; // radians per sample: the highest angle both filters stay stable at
     double gainTarget;     // linear

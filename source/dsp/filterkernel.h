@@ -42,11 +42,20 @@ constexpr int kMinimumRun = 16;
 // The values pass 1 computes from; its results stay valid while none of them changes.
 inline void sweepKey(const FilterEngine& e, double (&key)[CoefficientQueue::kKeySize])
 {
-    const double values[CoefficientQueue::kKeySize] = {
-        e.hzToRad,        e.sweepSmoothPole, e.sweepSmoothInput, e.sinHalfHzToRad,
-        e.cosHalfHzToRad, e.centerFrequency, e.sweepDepth,       e.sinPhaseOffset,
-        e.cosPhaseOffset, e.lfoIncrement,    e.inverseQ,         e.protoA1,
-        e.protoA2,        e.maxTuningAngle};
+    const double values[CoefficientQueue::kKeySize] = {e.hzToRad,
+                                                       e.sweepSmoothPole,
+                                                       e.sweepSmoothInput,
+                                                       e.sinHalfPrototypeAngle,
+                                                       e.cosHalfPrototypeAngle,
+                                                       e.centerFrequency,
+                                                       e.sweepDepth,
+                                                       e.sinPhaseOffset,
+                                                       e.cosPhaseOffset,
+                                                       e.lfoIncrement,
+                                                       e.inverseQ,
+                                                       e.protoA1,
+                                                       e.protoA2,
+                                                       e.maxTuningAngle};
     std::memcpy(key, values, sizeof key);
 }
 
@@ -211,13 +220,14 @@ KV_ALWAYS_INLINE void filterCoefficients(const FilterEngine& e, int frames, cons
         vectormath::sinCos<V>(0.5 * w, sinHalf, cosHalf);
         const V s = vectormath::sin<V>(e.inverseQ * w);
 
-        // High-pass. alpha = cos((w + h) / 2) / cos((h - w) / 2) with h = hzToRad, each cosine
-        // expanded by the angle-sum formula around the constant half angle h / 2: alpha = n / d.
+        // High-pass. alpha = cos((w + h) / 2) / cos((h - w) / 2) with h = prototypeAngle, each
+        // cosine expanded by the angle-sum formula around the constant half angle h / 2:
+        // alpha = n / d.
         // With k = 1 / ((alpha protoA2 + protoA1) alpha + 1) = d^2 / m, where
         // m = (n protoA2 + d protoA1) n + d^2, every coefficient is a polynomial in n and d
         // over m.
-        const V cosTerm = cosHalf * e.cosHalfHzToRad;
-        const V sinTerm = sinHalf * e.sinHalfHzToRad;
+        const V cosTerm = cosHalf * e.cosHalfPrototypeAngle;
+        const V sinTerm = sinHalf * e.sinHalfPrototypeAngle;
         const V n = cosTerm - sinTerm;
         const V d = cosTerm + sinTerm;
         const V nn = n * n;
@@ -357,16 +367,13 @@ template <typename Quad> struct Recursions
         }
     }
 
-    // A non-finite output would stay in the memories for good: the channel's sample is lost
-    // anyway, its next finite one starts from silence. The other channel runs on.
-    void clearNonFinite(const Quad& y)
+    // Silences the filters of the channels whose lane of `keep` is false.
+    template <typename Mask> void clearChannels(const Mask& keep)
     {
-        const Vec2 sum = Ops::lowPass(y) + Ops::highPass(y);
-        const auto finite = (sum - sum) == 0.0; // per channel: NaN - NaN and inf - inf are NaN
-        x1 = cleared(x1, finite);
-        x2 = cleared(x2, finite);
-        y1 = cleared(y1, finite);
-        y2 = cleared(y2, finite);
+        x1 = cleared(x1, keep);
+        x2 = cleared(x2, keep);
+        y1 = cleared(y1, keep);
+        y2 = cleared(y2, keep);
     }
 
     template <typename Mask> static Quad cleared(const Quad& memory, const Mask& keep)
@@ -402,9 +409,31 @@ template <typename Quad> struct FrameState
     bool crossfading;
 };
 
-// The per-sample loop over `frames` frames from the queue's next row. Guarded, it clears a
-// channel's memories at a non-finite output as it happens; unguarded, it only answers whether
-// every output was finite. Both compute every frame alike.
+using Mask2 = vectormath::MaskOf<Vec2>;
+
+// Per channel: whether its sample u is audio the filters take (kMaxInput; NaN fails).
+KV_ALWAYS_INLINE Mask2 admitted(const Vec2& u)
+{
+    return vectormath::abs(u) <= kMaxInput;
+}
+
+// Per channel: whether its filter memories stay within what audio reaches (kMaxFilterMemory;
+// NaN fails).
+KV_ALWAYS_INLINE Mask2 bounded(const Vec2& lowPass, const Vec2& highPass)
+{
+    return vectormath::abs(lowPass) + vectormath::abs(highPass) <= kMaxFilterMemory;
+}
+
+KV_ALWAYS_INLINE bool both(const Mask2& m)
+{
+    return (m[0] & m[1]) != 0;
+}
+
+// The per-sample loop over `frames` frames from the queue's next row. Guarded, it applies the
+// limits sample by sample: a channel's sample beyond kMaxInput plays as silence, and a channel
+// whose memories leave kMaxFilterMemory loses that sample's filter output; either starts the
+// channel's filters afresh. Unguarded, it only answers whether every sample and memory stayed
+// within the limits, in which case the guarded loop would have computed the same.
 template <typename Quad, bool Guarded, typename Sample>
 KV_ALWAYS_INLINE bool runFrames(const FilterEngine& e, FrameState<Quad>& s, const Sample* in0,
                                 const Sample* in1, Sample* out0, Sample* out1, int frames)
@@ -415,14 +444,23 @@ KV_ALWAYS_INLINE bool runFrames(const FilterEngine& e, FrameState<Quad>& s, cons
     const Vec2 gainAndMixTarget = {e.gainTarget, e.mixTarget};
     const double step = e.crossfadeToHighPass ? -e.crossfadeStep : e.crossfadeStep;
     const Vec2 zero = {0.0, 0.0};
-    Quad nonFinite = Ops::of(zero, zero); // stays 0 while every output is finite
+    Mask2 within = zero == zero; // all lanes true
 
     const int first = q.next;
     for (int j = 0; j < frames; ++j)
     {
         const int row = first + j;
         // Both inputs are read before either output is written: in-place buffers work.
-        const Vec2 u = {static_cast<double>(in0[j]) + 1e-18, static_cast<double>(in1[j]) + 1e-18};
+        Vec2 u = {static_cast<double>(in0[j]) + 1e-18, static_cast<double>(in1[j]) + 1e-18};
+        const Mask2 audio = admitted(u);
+        if constexpr (Guarded)
+        {
+            if (!both(audio))
+            {
+                f.clearChannels(audio);
+                u = audio ? u : zero;
+            }
+        }
 
         s.gainAndMix = e.smoothPole * s.gainAndMix + e.smoothInput * gainAndMixTarget;
         const double gain = s.gainAndMix[0];
@@ -450,29 +488,32 @@ KV_ALWAYS_INLINE bool runFrames(const FilterEngine& e, FrameState<Quad>& s, cons
         f.x1 = x;
         f.y2 = f.y1;
         f.y1 = y;
-        const Vec2 lowPass = Ops::lowPass(y);
-        const Vec2 highPass = Ops::highPass(y);
+        Vec2 lowPass = Ops::lowPass(y);
+        Vec2 highPass = Ops::highPass(y);
+        const Mask2 kept = bounded(lowPass, highPass);
         if constexpr (Guarded)
         {
-            const Vec2 check = (lowPass - lowPass) + (highPass - highPass); // NaN where not finite
-            if (check[0] + check[1] != 0.0)
-                f.clearNonFinite(y);
+            if (!both(kept))
+            {
+                f.clearChannels(kept);
+                lowPass = kept ? lowPass : zero;
+                highPass = kept ? highPass : zero;
+            }
         }
         else
-            nonFinite = nonFinite + (y - y);
+            within &= audio & kept;
 
         const Vec2 wet = s.highPassWeight * highPass + s.lowPassWeight * lowPass;
         const Vec2 out = gain * (wet * mix + dry * u);
         out0[j] = static_cast<Sample>(out[0]);
         out1[j] = static_cast<Sample>(out[1]);
     }
-    const Vec2 check = Ops::lowPass(nonFinite) + Ops::highPass(nonFinite);
-    return check[0] + check[1] == 0.0;
+    return both(within);
 }
 
-// Pass 2 for `frames` frames (at most the queue's capacity). Non-finite outputs come only from
-// non-finite or absurd input, so the run goes without the guard first and, should any output
-// not be finite, again with it from the same start; in-place input is kept for that.
+// Pass 2 for `frames` frames (at most the queue's capacity). Audio within the limits never
+// meets them, so the run goes without the guard first and, should any sample or memory have
+// passed a limit, again with it from the same start; in-place input is kept for that.
 template <typename Quad, typename Sample>
 KV_ALWAYS_INLINE void filterFrames(FilterEngine& e, const Sample* in0, const Sample* in1,
                                    Sample* out0, Sample* out1, int frames)

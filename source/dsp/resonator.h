@@ -26,9 +26,9 @@ inline LowPassCoefficients lowPassCoefficients(double w, double inverseQ)
     return {(r + 1.0) + c, c, r};
 }
 
-// The high-pass path: the same resonator computed once for 1 Hz (denominator protoA1, protoA2),
-// carried to a high-pass at the angle w by Constantinides' low-pass-to-high-pass transformation,
-// z^-1 -> -(z^-1 - alpha) / (1 - alpha z^-1):
+// The high-pass path: the same resonator computed once for a low prototype angle (1 Hz up to
+// 192 kHz; denominator protoA1, protoA2), carried to a high-pass at the angle w by
+// Constantinides' low-pass-to-high-pass transformation, z^-1 -> -(z^-1 - alpha) / (1 - alpha z^-1):
 //     H(z) = b0 (1 - alpha z^-1)^2 / (1 + a1 z^-1 + a2 z^-2),
 // a double zero at z = alpha just below 1 and gain 1 at half the sample rate. The mapping keeps
 // the prototype's stability while |alpha| < 1, that is for 0 < w < pi.
@@ -41,9 +41,9 @@ struct HighPassCoefficients
     double a2;
 };
 
-inline double highPassAlpha(double w, double hzToRad)
+inline double highPassAlpha(double w, double prototypeAngle)
 {
-    return std::cos((w + hzToRad) * 0.5) / std::cos((hzToRad - w) * 0.5);
+    return std::cos((w + prototypeAngle) * 0.5) / std::cos((prototypeAngle - w) * 0.5);
 }
 
 inline HighPassCoefficients highPassCoefficients(double alpha, double protoA1, double protoA2)

@@ -50,6 +50,12 @@ template <typename V> KV_ALWAYS_INLINE V flipSign(const V& x, const MaskOf<V>& s
     return reinterpret_cast<V>(reinterpret_cast<MaskOf<V>>(x) ^ signMask);
 }
 
+// |x| lane by lane (NaN stays NaN).
+template <typename V> KV_ALWAYS_INLINE V abs(const V& x)
+{
+    return reinterpret_cast<V>(reinterpret_cast<MaskOf<V>>(x) & ~(MaskOf<V>{} + INT64_MIN));
+}
+
 // x = k c + t for the multiple k of c nearest to x, c given by its inverse and in three parts
 // (Cody and Waite): the first two have 33 significant bits, so k times either is exact for
 // |k| < 2^20 and t keeps its accuracy despite the cancellation. Adding 1.5 * 2^52 rounds

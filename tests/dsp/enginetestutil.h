@@ -96,11 +96,12 @@ inline std::vector<KernelPath> kernelPaths()
     return paths;
 }
 
-inline FilterEngine engineOn(KernelPath path, const ParamStore& store = ParamStore{})
+inline FilterEngine engineOn(KernelPath path, const ParamStore& store = ParamStore{},
+                             double sampleRate = 44100.0)
 {
     FilterEngine engine;
     engine.kernelPath = path;
-    engine.resetEngine(store, 44100.0, 5.0);
+    engine.resetEngine(store, sampleRate, 5.0);
     return engine;
 }
 

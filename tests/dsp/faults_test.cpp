@@ -139,6 +139,53 @@ std::vector<StabilityCase> stabilityCases()
 INSTANTIATE_TEST_SUITE_P(RatesAndStores, Stability, testing::ValuesIn(stabilityCases()),
                          stabilityName);
 
+// Every accepted rate against the corners of the parameter range, with the widest and fastest
+// sweep: the swept high-pass tuned low was ill-conditioned enough above 192 kHz to run away.
+struct CornerSetting
+{
+    double frequency;
+    double qFactor;
+    bool highPass;
+};
+
+class AcceptedRate : public testing::TestWithParam<double>
+{
+};
+
+TEST_P(AcceptedRate, KeepsEveryCornerOfTheRangeBounded)
+{
+    const double sampleRate = GetParam();
+    const Stereo<double> input = noise<double>(static_cast<size_t>(sampleRate / 2), 3, 1.0);
+    for (const KernelPath path : kernelPaths())
+        for (const double frequency : {0.0, 1.0})
+            for (const double qFactor : {0.0, 0.5, 1.0})
+                for (const bool highPass : {false, true})
+                {
+                    SCOPED_TRACE(testing::Message()
+                                 << "path " << static_cast<int>(path) << ", Frequency " << frequency
+                                 << ", Q " << qFactor << (highPass ? ", HP" : ", LP"));
+                    ParamStore store;
+                    store.frequency = frequency;
+                    store.qFactor = qFactor;
+                    store.highPass = highPass;
+                    store.depth = 1.0;
+                    store.rate = 1.0;
+                    store.level = 1.0;
+                    FilterEngine engine = engineOn(path, store, sampleRate);
+                    const Stereo<double> output = processed(engine, input, 256);
+                    EXPECT_TRUE(allFinite(output));
+                    // Noise of amplitude 1 through Q 10 at +12 dB: about 50 at the most.
+                    EXPECT_LT(peak(output), kStableBound);
+                }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, AcceptedRate,
+                         testing::Values(8000.0, 11025.0, 16000.0, 22050.0, 32000.0, 44100.0,
+                                         48000.0, 88200.0, 96000.0, 176400.0, 192000.0, 352800.0,
+                                         384000.0, 705600.0, 768000.0),
+                         [](const testing::TestParamInfo<double>& info)
+                         { return std::to_string(static_cast<int>(info.param)) + "Hz"; });
+
 TEST(Stability, ThePlainFormulasRunAwayWhereTheEngineHoldsTheTuning)
 {
     // 32 kHz, "Frequency" 3000 Hz, "Depth" 100 %, "Q Factor" 0 %: the sweep's top lies where
@@ -162,6 +209,7 @@ TEST(Stability, ThePlainFormulasRunAwayWhereTheEngineHoldsTheTuning)
 
 // ---- Non-finite input -----------------------------------------------------------------------
 
+// Samples no audio carries: non-finite, or finite far beyond any level audio reaches.
 struct BadInputCase
 {
     double value;
@@ -174,7 +222,7 @@ class NonFiniteInput : public testing::TestWithParam<BadInputCase>
 {
 };
 
-TEST_P(NonFiniteInput, SpoilsOnlyItsOwnSamplesOfItsOwnChannel)
+TEST_P(NonFiniteInput, PlaysAsSilenceAndSpoilsNothingAfterItNorTheOtherChannel)
 {
     const BadInputCase c = GetParam();
     ParamStore store;
@@ -187,18 +235,26 @@ TEST_P(NonFiniteInput, SpoilsOnlyItsOwnSamplesOfItsOwnChannel)
     for (int i = 0; i < c.length; ++i)
         channel[bad + i] = c.value;
 
-    FilterEngine reference = engineFor(store);
-    FilterEngine engine = engineFor(store);
-    const Stereo<double> expected = processed(reference, clean);
-    const Stereo<double> output = processed(engine, spoiled);
-
-    const std::vector<double>& other = c.channel == 0 ? output.right : output.left;
-    EXPECT_EQ(other, c.channel == 0 ? expected.right : expected.left);
-    const std::vector<double>& own = c.channel == 0 ? output.left : output.right;
-    for (size_t i = bad + c.length; i < own.size(); ++i)
+    for (const KernelPath path : kernelPaths())
     {
-        ASSERT_TRUE(std::isfinite(own[i])) << "sample " << i;
-        ASSERT_LT(std::fabs(own[i]), kStableBound) << "sample " << i;
+        SCOPED_TRACE(testing::Message() << "path " << static_cast<int>(path));
+        FilterEngine reference = engineOn(path, store);
+        FilterEngine engine = engineOn(path, store);
+        const Stereo<double> expected = processed(reference, clean);
+        const Stereo<double> output = processed(engine, spoiled);
+
+        const std::vector<double>& other = c.channel == 0 ? output.right : output.left;
+        EXPECT_EQ(other, c.channel == 0 ? expected.right : expected.left);
+        const std::vector<double>& own = c.channel == 0 ? output.left : output.right;
+        const std::vector<double>& ownBefore = c.channel == 0 ? expected.left : expected.right;
+        EXPECT_TRUE(std::equal(own.begin(), own.begin() + bad, ownBefore.begin()));
+        for (size_t i = bad; i < bad + c.length; ++i)
+            ASSERT_EQ(own[i], 0.0) << "sample " << i;
+        for (size_t i = bad + c.length; i < own.size(); ++i)
+        {
+            ASSERT_TRUE(std::isfinite(own[i])) << "sample " << i;
+            ASSERT_LT(std::fabs(own[i]), kStableBound) << "sample " << i;
+        }
     }
 }
 
@@ -206,7 +262,9 @@ INSTANTIATE_TEST_SUITE_P(
     Values, NonFiniteInput,
     testing::Values(BadInputCase{kNaN, 0, 1, false}, BadInputCase{kNaN, 1, 1, true},
                     BadInputCase{kInf, 0, 1, true}, BadInputCase{-kInf, 1, 1, false},
-                    BadInputCase{kNaN, 0, 100, true}, BadInputCase{-kInf, 0, 3, true}));
+                    BadInputCase{kNaN, 0, 100, true}, BadInputCase{-kInf, 0, 3, true},
+                    BadInputCase{1e30, 0, 1, true}, BadInputCase{-1e300, 1, 50, false},
+                    BadInputCase{1e5, 1, 441, true}, BadInputCase{-2e3, 0, 4410, false}));
 
 TEST(NonFiniteInput, ThirtyTwoBitKernelRecoversToo)
 {
@@ -216,6 +274,42 @@ TEST(NonFiniteInput, ThirtyTwoBitKernelRecoversToo)
     FilterEngine engine = engineFor(ParamStore{});
     const Stereo<float> output = processed(engine, input);
     EXPECT_TRUE(allFinite(output, 201));
+}
+
+// Memories beyond any level audio reaches (the filters' last safeguard should they ever run
+// away): the channel loses that sample's filter output and its filters start afresh; the other
+// channel and the dry path are untouched.
+TEST(FilterMemoryLimit, ClearsOnlyTheChannelBeyondIt)
+{
+    ParamStore store;
+    store.mix = 0.5;
+    const Stereo<double> input = noise<double>(256);
+    for (const KernelPath path : kernelPaths())
+        for (const double memory : {2e6, -1e9, kNaN, kInf})
+        {
+            SCOPED_TRACE(testing::Message()
+                         << "path " << static_cast<int>(path) << ", memory " << memory);
+            FilterEngine normal = engineOn(path, store);
+            processed(normal, input, 64);
+            FilterEngine runaway = normal;
+            runaway.channels[1].highPassY2 = memory;
+
+            Stereo<double> next = noise<double>(2, 5);
+            Stereo<double> expected(2);
+            Stereo<double> output(2);
+            normal.processBlock64(next.at(0), expected.at(0), 2, 1);
+            runaway.processBlock64(next.at(0), output.at(0), 2, 1);
+
+            EXPECT_EQ(output.left[0], expected.left[0]);
+            const double dry = (1.0 - runaway.smoothedMix) * (next.right[0] + 1e-18);
+            EXPECT_EQ(output.right[0], runaway.smoothedGain * dry);
+            const ChannelState& cleared = runaway.channels[1];
+            for (const double m : {cleared.lowPassY1, cleared.lowPassY2, cleared.highPassX1,
+                                   cleared.highPassX2, cleared.highPassY1, cleared.highPassY2})
+                EXPECT_EQ(m, 0.0);
+            EXPECT_EQ(runaway.channels[0].lowPassY1, normal.channels[0].lowPassY1);
+            EXPECT_EQ(runaway.channels[0].highPassY1, normal.channels[0].highPassY1);
+        }
 }
 
 // ---- Absurd stored values -------------------------------------------------------------------

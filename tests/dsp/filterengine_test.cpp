@@ -447,14 +447,15 @@ TEST(Kernels, ProcessInPlace)
     }
 }
 
-// A non-finite sample makes the kernel run its frames again with the guard on; in place, the
-// input it runs them from must still be the input.
+// A non-finite sample or one beyond the input limit makes the kernel run its frames again with
+// the guard on; in place, the input it runs them from must still be the input.
 template <typename Sample> void expectNonFiniteInPlaceMatches(KernelPath path)
 {
     Stereo<Sample> input = noise<Sample>(4 * kPart);
     input.left[1000] = std::numeric_limits<Sample>::quiet_NaN();
     input.right[1500] = std::numeric_limits<Sample>::infinity();
     input.right[9000] = -std::numeric_limits<Sample>::infinity();
+    input.left[5000] = static_cast<Sample>(2e4);
     FilterEngine separate = engineOn(path);
     FilterEngine inPlace = engineOn(path);
     const Stereo<Sample> expected = runParts(separate, input, 48);
@@ -463,8 +464,9 @@ template <typename Sample> void expectNonFiniteInPlaceMatches(KernelPath path)
     const size_t bytes = sizeof(Sample) * input.size();
     EXPECT_EQ(std::memcmp(output.left.data(), expected.left.data(), bytes), 0);
     EXPECT_EQ(std::memcmp(output.right.data(), expected.right.data(), bytes), 0);
-    EXPECT_TRUE(allFinite(output, 9001));
-    EXPECT_TRUE(std::isfinite(static_cast<double>(output.left[1001])));
+    // Every bad sample played as silence.
+    EXPECT_TRUE(allFinite(output));
+    EXPECT_EQ(output.left[5000], Sample(0));
 }
 
 TEST(Kernels, NonFiniteInputInPlaceMatchesSeparateBuffers)

@@ -32,7 +32,7 @@ double lowPassGain(const FilterEngine& engine, double w, double omega)
 
 double highPassGain(const FilterEngine& engine, double w, double omega)
 {
-    const double alpha = highPassAlpha(w, engine.hzToRad);
+    const double alpha = highPassAlpha(w, engine.prototypeAngle);
     const auto hp = highPassCoefficients(alpha, engine.protoA1, engine.protoA2);
     const std::complex<double> z1 = std::polar(1.0, -omega);
     return std::abs(hp.b0 * (1.0 - alpha * z1) * (1.0 - alpha * z1) /

@@ -3,6 +3,7 @@
 #include "allocationcounter.h"
 #include "audioblock.h"
 #include "parameterchanges.h"
+#include "hostedprocessor.h"
 #include "loadedbundle.h"
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
@@ -28,37 +29,7 @@ namespace
 using kvtest::kControllerCid;
 using kvtest::kProcessorCid;
 using Bundle = kvtest::LoadedBundle;
-
-// A processor set up the way hosts do it, released at the end.
-struct HostedProcessor
-{
-    explicit HostedProcessor(const kvhost::PluginModule& module, int32 sampleSize = kSample32)
-    {
-        component = module.create<IComponent>(kProcessorCid);
-        if (!component)
-            return;
-        component->queryInterface(IAudioProcessor::iid, reinterpret_cast<void**>(&processor));
-        ok = component->initialize(&host) == kResultOk;
-        SpeakerArrangement stereo = SpeakerArr::kStereo;
-        ok = ok && processor->setBusArrangements(&stereo, 1, &stereo, 1) == kResultTrue;
-        ProcessSetup setup{kRealtime, sampleSize, 512, 44100.0};
-        ok = ok && processor->setupProcessing(setup) == kResultOk;
-        ok = ok && component->setActive(true) == kResultOk;
-    }
-    ~HostedProcessor()
-    {
-        if (!component)
-            return;
-        component->setActive(false);
-        component->terminate();
-        processor->release();
-        component->release();
-    }
-    IComponent* component = nullptr;
-    IAudioProcessor* processor = nullptr;
-    HostApplication host; // not reference counted: it lives as long as its owner
-    bool ok = false;
-};
+using kvtest::HostedProcessor;
 
 std::string ascii(const char8* text)
 {

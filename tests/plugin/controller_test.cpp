@@ -198,7 +198,7 @@ TEST_F(Controller, ReadsTypedValues)
         {0, u"12 dB", 1.0},
         {2, u"25", 0.25},
         {7, u"1", 1.0},
-        {7, u"0.3", 0.3},
+        {7, u"off", 0.0},
         {8, u"0", 0.0},
     };
     for (const auto& c : cases)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <stdexcept>
 
 namespace
 {
@@ -77,4 +78,29 @@ TEST_F(ModuleEntryRules, ExtraExitAnswersFalseAndALaterEntryStartsAfresh)
     EXPECT_TRUE(state.enter(&b));
     EXPECT_EQ(initCalls, 2);
     EXPECT_EQ(bundles.refs[&b], 1);
+}
+
+TEST_F(ModuleEntryRules, AFailingOrThrowingInitialisationLeavesNothingBehind)
+{
+    using Hook = kv::ModuleEntryState::Hook;
+    const Hook failing[] = {[] { return false; },
+                            []() -> bool { throw std::runtime_error("no display"); }};
+    for (Hook initialise : failing)
+    {
+        FakeBundles refs;
+        kv::ModuleEntryState failed(refs, initialise, countExit);
+        EXPECT_FALSE(failed.enter(&a));
+        EXPECT_EQ(failed.entryCount(), 0);
+        EXPECT_EQ(refs.refs[&a], 0);
+        EXPECT_EQ(failed.moduleHandle(), nullptr);
+        EXPECT_FALSE(failed.exit());
+        EXPECT_EQ(exitCalls, 0);
+    }
+
+    // A throwing tear-down still releases what the entries held.
+    kv::ModuleEntryState throwing(bundles, countInit,
+                                  []() -> bool { throw std::runtime_error("gone"); });
+    EXPECT_TRUE(throwing.enter(&a));
+    EXPECT_TRUE(throwing.exit());
+    EXPECT_EQ(bundles.refs[&a], 0);
 }

@@ -83,7 +83,8 @@ TEST_F(Processor, AcceptsOnlyTwoChannelLayouts)
         {SpeakerArr::kStereo, 1, SpeakerArr::k51, 1, kResultFalse},
         {SpeakerArr::kEmpty, 1, SpeakerArr::kStereo, 1, kResultFalse},
         {SpeakerArr::kStereoSurround, 1, SpeakerArr::kStereoSurround, 1, kResultTrue},
-        {SpeakerArr::kStereo, 1, SpeakerArr::kStereo, 0, kResultTrue},
+        {SpeakerArr::kStereo, 1, SpeakerArr::kStereo, 0, kResultFalse},
+        {SpeakerArr::kStereo, 0, SpeakerArr::kStereo, 1, kResultFalse},
         {SpeakerArr::kStereo, 1, SpeakerArr::kStereo, -1, kInvalidArgument},
         {SpeakerArr::kStereo, 2, SpeakerArr::kStereo, 1, kResultFalse},
     };
@@ -107,19 +108,24 @@ TEST_F(Processor, NegotiatesSampleSizesAndRates)
     EXPECT_EQ(processor->canProcessSampleSize(2), kResultFalse);
     EXPECT_EQ(processor->canProcessSampleSize(-1), kResultFalse);
 
-    // An unsupported size is refused, yet its rate is taken for the next reset.
-    ProcessSetup odd{kRealtime, 7, 256, 96000.0};
-    EXPECT_EQ(processor->setupProcessing(odd), kResultFalse);
-    processor->setActive(true);
-    EXPECT_DOUBLE_EQ(processor->currentEngine().crossfadeStep, 100.0 / 96000.0);
+    ProcessSetup high{kRealtime, kSample64, 256, 96000.0};
+    ASSERT_EQ(processor->setupProcessing(high), kResultOk);
 
-    // A rate the engine cannot work with changes nothing.
-    for (double rate : {0.0, -44100.0, std::numeric_limits<double>::quiet_NaN(),
-                        std::numeric_limits<double>::infinity()})
+    // A refused setup changes nothing: an unsupported size, or a rate outside 8 to 768 kHz.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const ProcessSetup refused[] = {
+        {kRealtime, 7, 256, 48000.0},         {kRealtime, -1, 256, 48000.0},
+        {kRealtime, kSample32, 256, 0.0},     {kRealtime, kSample32, 256, -44100.0},
+        {kRealtime, kSample32, 256, nan},     {kRealtime, kSample32, 256, inf},
+        {kRealtime, kSample32, 256, 7999.99}, {kRealtime, kSample32, 256, 768000.01}};
+    for (ProcessSetup setup : refused)
     {
-        ProcessSetup bad{kRealtime, kSample32, 256, rate};
-        EXPECT_EQ(processor->setupProcessing(bad), kResultFalse);
+        SCOPED_TRACE(testing::Message() << setup.symbolicSampleSize << " @ " << setup.sampleRate);
+        EXPECT_EQ(processor->setupProcessing(setup), kResultFalse);
+        processor->setActive(true);
         EXPECT_EQ(processor->currentSampleRate(), 96000.0);
+        EXPECT_DOUBLE_EQ(processor->currentEngine().crossfadeStep, 100.0 / 96000.0);
     }
 }
 
@@ -242,7 +248,7 @@ TEST_F(Processor, BlockSampleSizeAndChannelArraysComeFromTheBlockItself)
     run(block);
     EXPECT_EQ(block.out[1], std::vector<double>(100, 0.0));
 
-    // Null channel arrays or too few channels: no audio, no crash.
+    // Null channel arrays or too few channels: silence, flagged, and no crash.
     kvhost::AudioBlock<float> broken(32);
     broken.inBus.channelBuffers32 = nullptr;
     run(broken);
@@ -250,7 +256,8 @@ TEST_F(Processor, BlockSampleSizeAndChannelArraysComeFromTheBlockItself)
     mono.inBus.numChannels = 1;
     mono.out[1].assign(32, 2.0f);
     run(mono);
-    EXPECT_EQ(mono.out[1][0], 2.0f);
+    EXPECT_EQ(mono.out[1], std::vector<float>(32, 0.0f));
+    EXPECT_EQ(mono.outBus.silenceFlags, 0x3u);
     kvhost::AudioBlock<float> nullChannel(32);
     nullChannel.inPtr[1] = nullptr;
     run(nullChannel);

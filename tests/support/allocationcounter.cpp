@@ -7,11 +7,23 @@ namespace
 {
 thread_local int counting = 0;
 thread_local std::size_t allocations = 0;
+thread_local bool failing = false;
+thread_local std::size_t allowedAllocations = 0;
+thread_local bool refused = false;
 
 void* allocate(std::size_t size)
 {
     if (counting)
         ++allocations;
+    if (failing)
+    {
+        if (allowedAllocations == 0)
+        {
+            refused = true;
+            throw std::bad_alloc();
+        }
+        --allowedAllocations;
+    }
     if (void* p = std::malloc(size ? size : 1))
         return p;
     throw std::bad_alloc();
@@ -72,6 +84,21 @@ AllocationCounter::~AllocationCounter()
 std::size_t AllocationCounter::count() const
 {
     return allocations - start;
+}
+
+AllocationFailure::AllocationFailure(std::size_t allowed)
+{
+    failing = true;
+    allowedAllocations = allowed;
+    refused = false;
+}
+AllocationFailure::~AllocationFailure()
+{
+    failing = false;
+}
+bool AllocationFailure::triggered() const
+{
+    return refused;
 }
 
 } // namespace kvtest

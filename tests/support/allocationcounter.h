@@ -23,4 +23,19 @@ class AllocationCounter
     std::size_t start;
 };
 
+// While open, lets the current thread's first `allowed` heap allocations succeed and fails
+// every later one, as memory running out would: operator new throws std::bad_alloc, its
+// nothrow form answers null.
+class AllocationFailure
+{
+  public:
+    explicit AllocationFailure(std::size_t allowed);
+    ~AllocationFailure();
+    // Whether an allocation was refused.
+    bool triggered() const;
+
+    AllocationFailure(const AllocationFailure&) = delete;
+    AllocationFailure& operator=(const AllocationFailure&) = delete;
+};
+
 } // namespace kvtest

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <memory>
 
 namespace VSTGUI
 {
@@ -58,20 +59,20 @@ class Reader
 
     bool run(const std::string& xml)
     {
-        XML_Parser parser = XML_ParserCreate("UTF-8");
-        if (!parser)
+        // Freed on every way out, also when a report cannot be written (out of memory).
+        const std::unique_ptr<XML_ParserStruct, void (*)(XML_Parser)> owner(
+            XML_ParserCreate("UTF-8"), XML_ParserFree);
+        if (!owner)
             return false;
-        this->parser = parser;
+        parser = owner.get();
         XML_SetUserData(parser, this);
         XML_SetElementHandler(parser, &Reader::onStart, &Reader::onEnd);
         const bool ok =
             XML_Parse(parser, xml.data(), static_cast<int>(xml.size()), 1) != XML_STATUS_ERROR;
-        if (!ok && !failure)
-            report(std::string("malformed XML: ") + XML_ErrorString(XML_GetErrorCode(parser)));
-        XML_ParserFree(parser);
-        this->parser = nullptr;
         if (failure)
             std::rethrow_exception(failure);
+        if (!ok)
+            report(std::string("malformed XML: ") + XML_ErrorString(XML_GetErrorCode(parser)));
         if (ok && !sawRoot)
         {
             report(std::string("missing root element ") + kRootElement);

@@ -1,0 +1,38 @@
+#include "hostcalls.h"
+
+#include "pluginterfaces/vst/ivstmessage.h"
+#include "public.sdk/source/vst/hosting/hostclasses.h"
+
+#include <string>
+
+namespace kvfuzz
+{
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+IPtr<MemoryStream> streamOf(const std::vector<uint8_t>& bytes)
+{
+    auto stream = owned(new MemoryStream);
+    if (!bytes.empty())
+        stream->write(const_cast<uint8_t*>(bytes.data()), static_cast<int32>(bytes.size()),
+                      nullptr);
+    stream->seek(0, IBStream::kIBSeekSet, nullptr);
+    return stream;
+}
+
+void sendTextMessage(FUnknown* object, Dice& dice)
+{
+    IConnectionPoint* point = nullptr;
+    if (object->queryInterface(IConnectionPoint::iid, reinterpret_cast<void**>(&point)) !=
+        kResultOk)
+        return;
+    auto message = owned(new HostMessage);
+    message->setMessageID(dice.chance(0.8) ? "TextMessage" : "Other");
+    const std::u16string text = dice.anyText();
+    message->getAttributes()->setString("Text", text.c_str());
+    point->notify(message);
+    point->release();
+}
+
+} // namespace kvfuzz
