@@ -3,7 +3,10 @@
 #include "vstgui/lib/coffscreenimage.h"
 #include "vstgui/lib/controls/ccontrol.h"
 #include "vstgui/lib/controls/ctextlabel.h"
+#include "vstgui/lib/iplatformframe.h"
+#if !defined(_WIN32)
 #include "vstgui/platform/x11frame.h"
+#endif
 
 #include "base/source/fstring.h"
 #include "pluginterfaces/gui/iplugview.h"
@@ -121,6 +124,8 @@ tresult PLUGIN_API VST3Editor::queryInterface(const TUID iid, void** obj)
     return EditorView::queryInterface(iid, obj);
 }
 
+// The window system's part: X11 here, Win32 in platform/win32.
+#if !defined(_WIN32)
 tresult PLUGIN_API VST3Editor::isPlatformTypeSupported(FIDString type)
 {
     return type && std::strcmp(type, kPlatformTypeX11EmbedWindowID) == 0 ? kResultTrue
@@ -152,6 +157,7 @@ tresult PLUGIN_API VST3Editor::attached(void* parent, FIDString type)
         return kResultFalse;
     return EditorView::attached(parent, type);
 }
+#endif
 
 tresult PLUGIN_API VST3Editor::removed()
 {

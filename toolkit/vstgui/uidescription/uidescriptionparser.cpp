@@ -1,6 +1,5 @@
 #include "vstgui/uidescription/uidescriptionrecords.h"
-
-#include <expat.h>
+#include "vstgui/uidescription/xmlreader.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -47,7 +46,7 @@ bool parseInteger(const std::string& text, int32_t& out)
     return true;
 }
 
-class Reader
+class Reader : public IXmlElementHandler
 {
   public:
     Reader(UIDescriptionRecords& records, std::vector<std::string>& diagnostics)
@@ -57,17 +56,13 @@ class Reader
 
     bool run(const std::string& xml)
     {
-        XML_Parser parser = XML_ParserCreate("UTF-8");
-        if (!parser)
-            return false;
-        this->parser = parser;
-        XML_SetUserData(parser, this);
-        XML_SetElementHandler(parser, &Reader::onStart, &Reader::onEnd);
-        const bool ok =
-            XML_Parse(parser, xml.data(), static_cast<int>(xml.size()), 1) != XML_STATUS_ERROR;
+        XmlError error;
+        const bool ok = readXml(xml, *this, error);
         if (!ok)
-            report(std::string("malformed XML: ") + XML_ErrorString(XML_GetErrorCode(parser)));
-        XML_ParserFree(parser);
+        {
+            line = error.line;
+            report("malformed XML: " + error.message);
+        }
         if (ok && !sawRoot)
         {
             report(std::string("missing root element ") + kRootElement);
@@ -77,29 +72,26 @@ class Reader
     }
 
   private:
-    static void XMLCALL onStart(void* self, const XML_Char* name, const XML_Char** attrs)
-    {
-        static_cast<Reader*>(self)->start(name, attrs);
-    }
-    static void XMLCALL onEnd(void* self, const XML_Char*) { static_cast<Reader*>(self)->end(); }
-
     void report(const std::string& message)
     {
-        const int line = parser ? static_cast<int>(XML_GetCurrentLineNumber(parser)) : 0;
         diagnostics.push_back("line " + std::to_string(line) + ": " + message);
     }
 
-    void start(const char* name, const char** rawAttrs)
+    void startElement(const std::string& element, const UIAttributes& attrs,
+                      int elementLine) override
+    {
+        line = elementLine;
+        start(element, attrs);
+    }
+    void endElement() override { end(); }
+
+    void start(const std::string& element, const UIAttributes& attrs)
     {
         if (skipDepth > 0)
         {
             ++skipDepth;
             return;
         }
-        UIAttributes attrs;
-        for (size_t i = 0; rawAttrs[i]; i += 2)
-            attrs.setAttribute(rawAttrs[i], rawAttrs[i + 1]);
-        const std::string element = name;
         const Section parent = stack.empty() ? Section::Document : stack.back();
         switch (parent)
         {
@@ -178,7 +170,7 @@ class Reader
         UINode node;
         node.element = element;
         node.attributes = attrs;
-        node.line = static_cast<int>(XML_GetCurrentLineNumber(parser));
+        node.line = line;
         openViews.push_back(std::move(node));
         push(Section::View);
     }
@@ -242,7 +234,7 @@ class Reader
 
     UIDescriptionRecords& records;
     std::vector<std::string>& diagnostics;
-    XML_Parser parser = nullptr;
+    int line = 0; // of the element being read
     std::vector<Section> stack;
     std::vector<UINode> openViews;
     int skipDepth = 0;
