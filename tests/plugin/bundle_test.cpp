@@ -16,7 +16,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <dlfcn.h>
 #include <vector>
 
 using namespace Steinberg;
@@ -69,11 +68,19 @@ std::string ascii(const char8* text)
 
 TEST_F(Bundle, ExportsOnlyTheEntryPoints)
 {
-    for (const char* name : {"GetPluginFactory", "ModuleEntry", "ModuleExit"})
-        EXPECT_NE(dlsym(module->handle(), name), nullptr) << name;
+#if defined(_WIN32)
+    const char* const exported[] = {"GetPluginFactory", "InitDll", "ExitDll"};
+    const char* const otherPlatforms[] = {"ModuleEntry", "bundleEntry"};
+#else
+    const char* const exported[] = {"GetPluginFactory", "ModuleEntry", "ModuleExit"};
+    const char* const otherPlatforms[] = {"InitDll", "bundleEntry"};
+#endif
+    for (const char* name : exported)
+        EXPECT_NE(module->symbol(name), nullptr) << name;
+    for (const char* name : otherPlatforms)
+        EXPECT_EQ(module->symbol(name), nullptr) << name;
     // Our own and the SDK's symbols stay inside the module.
-    EXPECT_EQ(dlsym(module->handle(), "_ZN9Steinberg14gPluginFactoryE"), nullptr);
-    EXPECT_EQ(dlsym(module->handle(), "bundleEntry"), nullptr);
+    EXPECT_EQ(module->symbol("_ZN9Steinberg14gPluginFactoryE"), nullptr);
 }
 
 TEST_F(Bundle, FactoryDescribesVendorAndProcessorClass)
@@ -109,14 +116,13 @@ TEST_F(Bundle, FactoryDescribesVendorAndProcessorClass)
               kResultOk);
     PClassInfoW wide;
     ASSERT_EQ(factory3->getClassInfoUnicode(0, &wide), kResultOk);
-    EXPECT_EQ(std::u16string(wide.name), u"kv Filter");
+    EXPECT_EQ(std::basic_string<char16>(wide.name), STR16("kv Filter"));
     factory3->release();
 }
 
 TEST_F(Bundle, FactoryIsSharedUntilReleasedThenBuiltAfresh)
 {
-    auto getFactory =
-        reinterpret_cast<IPluginFactory* (*)()>(dlsym(module->handle(), "GetPluginFactory"));
+    auto getFactory = reinterpret_cast<IPluginFactory* (*)()>(module->symbol("GetPluginFactory"));
     IPluginFactory* first = module->factory();
     IPluginFactory* again = getFactory();
     EXPECT_EQ(again, first);
