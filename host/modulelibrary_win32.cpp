@@ -41,8 +41,15 @@ std::string describe(DWORD code)
 
 void* open(const std::string& path, std::string& error)
 {
-    // The module's own folder is searched for the DLLs it imports, as hosts load plug-ins.
-    HMODULE library = LoadLibraryExW(toWide(path).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    // The module's own folder is searched for the DLLs it imports, as hosts load plug-ins; that
+    // search wants backslashes.
+    std::wstring wide = toWide(path);
+    for (auto& c : wide)
+    {
+        if (c == L'/')
+            c = L'\\';
+    }
+    HMODULE library = LoadLibraryExW(wide.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (!library)
         error = describe(GetLastError());
     return library;

@@ -3,6 +3,7 @@
 #include "allocationcounter.h"
 #include "audioblock.h"
 #include "parameterchanges.h"
+#include "hostedprocessor.h"
 #include "loadedbundle.h"
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
@@ -27,37 +28,6 @@ namespace
 using kvtest::kControllerCid;
 using kvtest::kProcessorCid;
 using Bundle = kvtest::LoadedBundle;
-
-// A processor set up the way hosts do it, released at the end.
-struct HostedProcessor
-{
-    explicit HostedProcessor(const kvhost::PluginModule& module, int32 sampleSize = kSample32)
-    {
-        component = module.create<IComponent>(kProcessorCid);
-        if (!component)
-            return;
-        component->queryInterface(IAudioProcessor::iid, reinterpret_cast<void**>(&processor));
-        ok = component->initialize(&host) == kResultOk;
-        SpeakerArrangement stereo = SpeakerArr::kStereo;
-        ok = ok && processor->setBusArrangements(&stereo, 1, &stereo, 1) == kResultTrue;
-        ProcessSetup setup{kRealtime, sampleSize, 512, 44100.0};
-        ok = ok && processor->setupProcessing(setup) == kResultOk;
-        ok = ok && component->setActive(true) == kResultOk;
-    }
-    ~HostedProcessor()
-    {
-        if (!component)
-            return;
-        component->setActive(false);
-        component->terminate();
-        processor->release();
-        component->release();
-    }
-    IComponent* component = nullptr;
-    IAudioProcessor* processor = nullptr;
-    HostApplication host; // not reference counted: it lives as long as its owner
-    bool ok = false;
-};
 
 std::string ascii(const char8* text)
 {
@@ -178,7 +148,7 @@ TEST_F(Bundle, RunsAHostLifecycleIn32And64BitWithoutAllocating)
     for (int32 sampleSize : {kSample32, kSample64})
     {
         SCOPED_TRACE(sampleSize);
-        HostedProcessor hosted(*module, sampleSize);
+        kvtest::HostedProcessor hosted(*module, sampleSize);
         ASSERT_TRUE(hosted.ok);
 
         kvhost::ParameterChanges changes;
@@ -229,7 +199,7 @@ TEST_F(Bundle, RunsAHostLifecycleIn32And64BitWithoutAllocating)
         EXPECT_EQ(saved.getData()[64], 1);
 
         MemoryStream other;
-        HostedProcessor second(*module, sampleSize);
+        kvtest::HostedProcessor second(*module, sampleSize);
         saved.seek(0, IBStream::kIBSeekSet, nullptr);
         ASSERT_EQ(second.component->setState(&saved), kResultOk);
         ASSERT_EQ(second.component->getState(&other), kResultOk);
@@ -240,7 +210,7 @@ TEST_F(Bundle, RunsAHostLifecycleIn32And64BitWithoutAllocating)
 
 TEST_F(Bundle, RefusesOddHostCallsWithoutHarm)
 {
-    HostedProcessor hosted(*module);
+    kvtest::HostedProcessor hosted(*module);
     ASSERT_TRUE(hosted.ok);
     EXPECT_EQ(hosted.component->initialize(&hosted.host), kResultFalse);
     EXPECT_EQ(hosted.component->getBusCount(kAudio, kInput), 1);
