@@ -243,7 +243,12 @@ void D2DDrawContext::drawString(const std::string& utf8, const CRect& r, CHoriTx
     if (utf8.empty() || !brush || !factories.dwrite || !(font.size > 0))
         return;
     const std::wstring text = toWide(utf8);
-    const std::wstring family = resolveFamily(factories.dwrite.get(), font.name);
+    auto known = factories.families.find(font.name);
+    if (known == factories.families.end())
+        known =
+            factories.families.emplace(font.name, resolveFamily(factories.dwrite.get(), font.name))
+                .first;
+    const std::wstring& family = known->second;
     ComPtr<IDWriteTextFormat> format;
     ComPtr<IDWriteTextLayout> layout;
     if (FAILED(factories.dwrite->CreateTextFormat(
@@ -277,13 +282,14 @@ void D2DDrawContext::drawString(const std::string& utf8, const CRect& r, CHoriTx
 }
 
 HRESULT paintFrame(CFrame& frame, ID2D1RenderTarget* target, D2DFactories& factories,
-                   const CRect& area)
+                   const CRect& area, double scale)
 {
     // Whole pixels only: a half-covered pixel would blend with what was there before.
     const CRect aligned(std::floor(area.left), std::floor(area.top), std::ceil(area.right),
                         std::ceil(area.bottom));
     target->BeginDraw();
-    target->SetTransform(D2D1::Matrix3x2F::Identity());
+    target->SetTransform(
+        D2D1::Matrix3x2F::Scale(static_cast<float>(scale), static_cast<float>(scale)));
     {
         D2DDrawContext context(target, factories);
         context.clipRect(aligned);

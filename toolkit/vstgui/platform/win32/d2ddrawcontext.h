@@ -9,6 +9,7 @@
 #include <d2d1.h>
 #include <dwrite.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ struct D2DFactories
 {
     ComPtr<ID2D1Factory> d2d;
     ComPtr<IDWriteFactory> dwrite;
+    // The families requested font names resolved to (looking them up is slow).
+    std::map<std::string, std::wstring> families;
 
     // False when Direct2D or DirectWrite is not available.
     bool create();
@@ -70,9 +73,9 @@ class D2DDrawContext : public CDrawContext
     size_t clips = 0;
 };
 
-// Paints `area` of a frame on a render target the size of the frame, over the backdrop colour.
-// Answers the result of EndDraw.
+// Paints `area` (frame coordinates) of a frame on a render target the size of the frame times
+// `scale`, over the backdrop colour. Answers the result of EndDraw.
 HRESULT paintFrame(CFrame& frame, ID2D1RenderTarget* target, D2DFactories& factories,
-                   const CRect& area);
+                   const CRect& area, double scale = 1.0);
 
 } // namespace VSTGUI
