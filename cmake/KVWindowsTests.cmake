@@ -1,6 +1,8 @@
 # Tests of a Windows cross build: GoogleTest from Debian's sources, and each test program run
 # whole under Wine as one test (Wine starts in about a second, too slow to start once per case
-# or to list the cases while building), in a prefix the wine_prefix fixture makes afresh.
+# or to list the cases while building), in a prefix the wine_prefix fixture makes afresh. One
+# Wine program runs at a time (RESOURCE_LOCK wine): Wine's desktop process belongs to the display
+# of the program that started it, and the editor tests each bring a display of their own.
 
 set(KV_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources to build for Windows")
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
@@ -26,12 +28,23 @@ add_test(NAME wine_shutdown COMMAND sh -c "wineserver -k 2>/dev/null; exit 0")
 set_tests_properties(wine_shutdown PROPERTIES FIXTURES_CLEANUP wine_prefix
     ENVIRONMENT "${_kv_wine_env}")
 
-# kv_wine_test(target [PROPERTIES ...]): runs the test program under Wine.
+# kv_wine_test(target [DISPLAY] [ARGS ...] [PROPERTIES ...]): runs the test program under Wine;
+# with DISPLAY on an X display of its own (windows, Direct2D).
+find_program(KV_XVFB_RUN xvfb-run REQUIRED)
 function(kv_wine_test target)
-    cmake_parse_arguments(ARG "" "" "PROPERTIES" ${ARGN})
-    add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
+    cmake_parse_arguments(ARG "DISPLAY" "" "ARGS;PROPERTIES" ${ARGN})
+    if(ARG_DISPLAY)
+        # -noreset: the server would otherwise reset whenever the last client leaves.
+        add_test(NAME ${target}
+            COMMAND "${KV_XVFB_RUN}" -a -s "-screen 0 800x600x24 -noreset"
+                    "${PROJECT_SOURCE_DIR}/scripts/wine-run.sh" $<TARGET_FILE:${target}>
+                    --gtest_color=no ${ARG_ARGS})
+    else()
+        add_test(NAME ${target} COMMAND ${target} --gtest_color=no ${ARG_ARGS})
+    endif()
     set_tests_properties(${target} PROPERTIES
-        FIXTURES_REQUIRED wine_prefix ENVIRONMENT "${_kv_wine_env}" TIMEOUT 600 ${ARG_PROPERTIES})
+        FIXTURES_REQUIRED wine_prefix RESOURCE_LOCK wine ENVIRONMENT "${_kv_wine_env}"
+        TIMEOUT 600 ${ARG_PROPERTIES})
 endfunction()
 
 # The test folders' own calls: one Wine test per program; what they set for Linux test runs

@@ -58,10 +58,20 @@ bool readXml(const std::string& xml, IXmlElementHandler& handler, XmlError& erro
     if (SUCCEEDED(hr))
         hr = reader->SetInput(input.get());
     XmlNodeType type = XmlNodeType_None;
-    while (SUCCEEDED(hr) && (hr = reader->Read(&type)) == S_OK)
+    int depth = 0;
+    // Every node takes at least one character of the text; a reader that reports more nodes
+    // than that is stuck (Wine's repeats the last whitespace of a cut-off document forever).
+    size_t nodesLeft = xml.size() + 1;
+    while (SUCCEEDED(hr) && (hr = reader->Read(&type)) == S_OK && type != XmlNodeType_None)
     {
+        if (nodesLeft-- == 0)
+        {
+            hr = E_UNEXPECTED;
+            break;
+        }
         if (type == XmlNodeType_EndElement)
         {
+            --depth;
             handler.endElement();
             continue;
         }
@@ -86,12 +96,15 @@ bool readXml(const std::string& xml, IXmlElementHandler& handler, XmlError& erro
         handler.startElement(name, attributes, static_cast<int>(line));
         if (empty)
             handler.endElement();
+        else
+            ++depth;
     }
-    if (FAILED(hr))
+    // A document cut short ends with elements still open; not every XmlLite says so itself.
+    if (FAILED(hr) || depth != 0)
     {
         UINT line = 0;
         reader->GetLineNumber(&line);
-        error.message = describe(hr);
+        error.message = FAILED(hr) ? describe(hr) : "the document ends inside an element";
         error.line = static_cast<int>(line);
         return false;
     }
