@@ -36,7 +36,7 @@ function(kv_wine_test target)
     if(ARG_DISPLAY)
         # -noreset: the server would otherwise reset whenever the last client leaves.
         add_test(NAME ${target}
-            COMMAND "${KV_XVFB_RUN}" -a -s "-screen 0 800x600x24 -noreset"
+            COMMAND "${KV_XVFB_RUN}" -a -s "-screen 0 1280x800x24 -noreset"
                     "${PROJECT_SOURCE_DIR}/scripts/wine-run.sh" $<TARGET_FILE:${target}>
                     --gtest_color=no ${ARG_ARGS})
     else()

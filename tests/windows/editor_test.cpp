@@ -15,6 +15,7 @@
 #include "public.sdk/source/vst/hosting/hostclasses.h"
 #include "vstgui/lib/controls/conoffbutton.h"
 #include "vstgui/lib/controls/ctextlabel.h"
+#include "vstgui/platform/win32/win32frame.h"
 #include "vstgui/plugin-bindings/vst3editor.h"
 #include "vstgui/vstguiinit.h"
 
@@ -318,6 +319,53 @@ TEST(AboutPanel, ShowsTheWindowsArchitecture)
         window.release(static_cast<int>(at.x), static_cast<int>(at.y));
         window.pump(100);
         EXPECT_EQ(label->getText(), "3.1.0, VST3 x86_64-win");
+        EXPECT_EQ(view->removed(), kResultOk);
+    }
+    view->release();
+    controller->terminate();
+    controller->release();
+    VSTGUI::setResourcePathOverride("");
+}
+
+// The content scale multiplies the window and its drawing and divides the pointer: views keep
+// their coordinates.
+TEST(Win32FrameScale, SizesDrawingAndPointerFollowTheScale)
+{
+    ComForTheTest com;
+    ASSERT_TRUE(installKVFreeClick());
+    VSTGUI::setResourcePathOverride(KV_PLUGIN_RESOURCES);
+    HostApplication host;
+    auto* controller = new PlugController;
+    ASSERT_EQ(controller->initialize(&host), kResultOk);
+    IPlugView* view = controller->createView(ViewType::kEditor);
+    auto* editor = dynamic_cast<VSTGUI::VST3Editor*>(view);
+    ASSERT_NE(editor, nullptr);
+    {
+        kvhost::Win32HostWindow window(1200, 600);
+        ASSERT_EQ(view->attached(window.parentHandle(), kPlatformTypeHWND), kResultOk);
+        auto* platform = dynamic_cast<VSTGUI::Win32Frame*>(editor->getFrame()->getPlatformFrame());
+        ASSERT_NE(platform, nullptr);
+        platform->setContentScale(2.0);
+        window.pump(200);
+        RECT client{};
+        ASSERT_TRUE(GetClientRect(window.firstChild(), &client));
+        EXPECT_EQ(client.right, 1120);
+        EXPECT_EQ(client.bottom, 500);
+        int width = 0, height = 0;
+        const std::vector<uint32_t> pixels = window.childPixels(width, height);
+        ASSERT_EQ(width, 1120);
+        // The lower right quarter shows the About panel's button, drawn at twice the size.
+        std::set<uint32_t> colours;
+        for (int y = 260; y < 500; ++y)
+            for (int x = 560; x < 1120; ++x)
+                colours.insert(pixels[static_cast<size_t>(y) * width + x]);
+        EXPECT_GT(colours.size(), 4u);
+
+        // The HP switch lies at 468, 70 (76 by 24) in the editor's own coordinates.
+        window.press(2 * 506, 2 * 82);
+        window.release(2 * 506, 2 * 82);
+        window.pump(100);
+        EXPECT_EQ(controller->getParamNormalized(kHighPass), 1.0);
         EXPECT_EQ(view->removed(), kResultOk);
     }
     view->release();
