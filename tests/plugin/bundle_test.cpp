@@ -3,6 +3,7 @@
 #include "allocationcounter.h"
 #include "audioblock.h"
 #include "parameterchanges.h"
+#include "hostedprocessor.h"
 #include "loadedbundle.h"
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
@@ -16,7 +17,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <dlfcn.h>
 #include <vector>
 
 using namespace Steinberg;
@@ -29,37 +29,6 @@ using kvtest::kControllerCid;
 using kvtest::kProcessorCid;
 using Bundle = kvtest::LoadedBundle;
 
-// A processor set up the way hosts do it, released at the end.
-struct HostedProcessor
-{
-    explicit HostedProcessor(const kvhost::PluginModule& module, int32 sampleSize = kSample32)
-    {
-        component = module.create<IComponent>(kProcessorCid);
-        if (!component)
-            return;
-        component->queryInterface(IAudioProcessor::iid, reinterpret_cast<void**>(&processor));
-        ok = component->initialize(&host) == kResultOk;
-        SpeakerArrangement stereo = SpeakerArr::kStereo;
-        ok = ok && processor->setBusArrangements(&stereo, 1, &stereo, 1) == kResultTrue;
-        ProcessSetup setup{kRealtime, sampleSize, 512, 44100.0};
-        ok = ok && processor->setupProcessing(setup) == kResultOk;
-        ok = ok && component->setActive(true) == kResultOk;
-    }
-    ~HostedProcessor()
-    {
-        if (!component)
-            return;
-        component->setActive(false);
-        component->terminate();
-        processor->release();
-        component->release();
-    }
-    IComponent* component = nullptr;
-    IAudioProcessor* processor = nullptr;
-    HostApplication host; // not reference counted: it lives as long as its owner
-    bool ok = false;
-};
-
 std::string ascii(const char8* text)
 {
     return text;
@@ -69,11 +38,19 @@ std::string ascii(const char8* text)
 
 TEST_F(Bundle, ExportsOnlyTheEntryPoints)
 {
-    for (const char* name : {"GetPluginFactory", "ModuleEntry", "ModuleExit"})
-        EXPECT_NE(dlsym(module->handle(), name), nullptr) << name;
+#if defined(_WIN32)
+    const char* const exported[] = {"GetPluginFactory", "InitDll", "ExitDll"};
+    const char* const otherPlatforms[] = {"ModuleEntry", "bundleEntry"};
+#else
+    const char* const exported[] = {"GetPluginFactory", "ModuleEntry", "ModuleExit"};
+    const char* const otherPlatforms[] = {"InitDll", "bundleEntry"};
+#endif
+    for (const char* name : exported)
+        EXPECT_NE(module->symbol(name), nullptr) << name;
+    for (const char* name : otherPlatforms)
+        EXPECT_EQ(module->symbol(name), nullptr) << name;
     // Our own and the SDK's symbols stay inside the module.
-    EXPECT_EQ(dlsym(module->handle(), "_ZN9Steinberg14gPluginFactoryE"), nullptr);
-    EXPECT_EQ(dlsym(module->handle(), "bundleEntry"), nullptr);
+    EXPECT_EQ(module->symbol("_ZN9Steinberg14gPluginFactoryE"), nullptr);
 }
 
 TEST_F(Bundle, FactoryDescribesVendorAndProcessorClass)
@@ -109,14 +86,13 @@ TEST_F(Bundle, FactoryDescribesVendorAndProcessorClass)
               kResultOk);
     PClassInfoW wide;
     ASSERT_EQ(factory3->getClassInfoUnicode(0, &wide), kResultOk);
-    EXPECT_EQ(std::u16string(wide.name), u"kv Filter");
+    EXPECT_EQ(std::basic_string<char16>(wide.name), STR16("kv Filter"));
     factory3->release();
 }
 
 TEST_F(Bundle, FactoryIsSharedUntilReleasedThenBuiltAfresh)
 {
-    auto getFactory =
-        reinterpret_cast<IPluginFactory* (*)()>(dlsym(module->handle(), "GetPluginFactory"));
+    auto getFactory = reinterpret_cast<IPluginFactory* (*)()>(module->symbol("GetPluginFactory"));
     IPluginFactory* first = module->factory();
     IPluginFactory* again = getFactory();
     EXPECT_EQ(again, first);
@@ -172,7 +148,7 @@ TEST_F(Bundle, RunsAHostLifecycleIn32And64BitWithoutAllocating)
     for (int32 sampleSize : {kSample32, kSample64})
     {
         SCOPED_TRACE(sampleSize);
-        HostedProcessor hosted(*module, sampleSize);
+        kvtest::HostedProcessor hosted(*module, sampleSize);
         ASSERT_TRUE(hosted.ok);
 
         kvhost::ParameterChanges changes;
@@ -223,7 +199,7 @@ TEST_F(Bundle, RunsAHostLifecycleIn32And64BitWithoutAllocating)
         EXPECT_EQ(saved.getData()[64], 1);
 
         MemoryStream other;
-        HostedProcessor second(*module, sampleSize);
+        kvtest::HostedProcessor second(*module, sampleSize);
         saved.seek(0, IBStream::kIBSeekSet, nullptr);
         ASSERT_EQ(second.component->setState(&saved), kResultOk);
         ASSERT_EQ(second.component->getState(&other), kResultOk);
@@ -234,7 +210,7 @@ TEST_F(Bundle, RunsAHostLifecycleIn32And64BitWithoutAllocating)
 
 TEST_F(Bundle, RefusesOddHostCallsWithoutHarm)
 {
-    HostedProcessor hosted(*module);
+    kvtest::HostedProcessor hosted(*module);
     ASSERT_TRUE(hosted.ok);
     EXPECT_EQ(hosted.component->initialize(&hosted.host), kResultFalse);
     EXPECT_EQ(hosted.component->getBusCount(kAudio, kInput), 1);
