@@ -32,15 +32,30 @@ void describeParameter(Param& param, ParameterInfo& info, const TChar* title, Pa
     param.setNormalized(info.defaultNormalizedValue);
 }
 
+// The leading number of typed text, as "%lf" reads it. The SDK's UString::scanFloat
+// answers true on Windows also for text without any number (it only checks for EOF),
+// so the text is read here the same way on every platform; characters beyond ASCII
+// end the number as they would in UTF-8.
+bool readLeadingNumber(const TChar* string, ParamValue& plain)
+{
+    char ascii[128];
+    size_t n = 0;
+    for (; string[n] && n + 1 < sizeof ascii; ++n)
+        ascii[n] = string[n] < 0x80 ? static_cast<char>(string[n]) : '?';
+    ascii[n] = 0;
+    return std::sscanf(ascii, "%lf", &plain) == 1;
+}
+
 // Typed text as the range's own reading (leading number, clamped, converted),
-// except that a number reading as NaN ("nan") is refused: no range holds it, and
-// the host would otherwise be handed a NaN as the parameter's value.
+// except that text without a number, or a number reading as NaN ("nan"), is
+// refused: no range holds it, and the host would otherwise be handed a made-up
+// or NaN value.
 bool readTypedValue(const RangeParameter& param, const TChar* string, ParamValue& valueNormalized)
 {
     if (!string)
         return false;
     ParamValue plain = 0.0;
-    if (!UString(const_cast<TChar*>(string), tstrlen(string)).scanFloat(plain) || std::isnan(plain))
+    if (!readLeadingNumber(string, plain) || std::isnan(plain))
         return false;
     return param.RangeParameter::fromString(string, valueNormalized);
 }
