@@ -74,25 +74,57 @@ void Win32HostWindow::pump(int milliseconds)
     } while (std::chrono::steady_clock::now() < end);
 }
 
-void Win32HostWindow::press(int x, int y)
+void Win32HostWindow::press(int x, int y, unsigned keys)
 {
     if (HWND child = firstChild())
     {
-        PostMessageW(child, WM_MOUSEMOVE, 0, position(x, y));
-        PostMessageW(child, WM_LBUTTONDOWN, MK_LBUTTON, position(x, y));
+        PostMessageW(child, WM_MOUSEMOVE, keys, position(x, y));
+        PostMessageW(child, WM_LBUTTONDOWN, MK_LBUTTON | keys, position(x, y));
     }
 }
 
-void Win32HostWindow::dragTo(int x, int y)
+void Win32HostWindow::dragTo(int x, int y, unsigned keys)
 {
     if (HWND child = firstChild())
-        PostMessageW(child, WM_MOUSEMOVE, MK_LBUTTON, position(x, y));
+        PostMessageW(child, WM_MOUSEMOVE, MK_LBUTTON | keys, position(x, y));
 }
 
-void Win32HostWindow::release(int x, int y)
+void Win32HostWindow::release(int x, int y, unsigned keys)
 {
     if (HWND child = firstChild())
-        PostMessageW(child, WM_LBUTTONUP, 0, position(x, y));
+        PostMessageW(child, WM_LBUTTONUP, keys, position(x, y));
+}
+
+void Win32HostWindow::doubleClick(int x, int y)
+{
+    if (HWND child = firstChild())
+    {
+        press(x, y);
+        release(x, y);
+        PostMessageW(child, WM_LBUTTONDBLCLK, MK_LBUTTON, position(x, y));
+        release(x, y);
+    }
+}
+
+void Win32HostWindow::type(const std::wstring& text)
+{
+    HWND child = firstChild();
+    if (!child)
+        return;
+    for (wchar_t c : text)
+    {
+        const WPARAM key = c == L'\n'     ? VK_RETURN
+                           : c == L'\x1b' ? VK_ESCAPE
+                           : c == L'\b'   ? VK_BACK
+                                          : 0;
+        if (key)
+        {
+            PostMessageW(child, WM_KEYDOWN, key, 1);
+            PostMessageW(child, WM_KEYUP, key, 1 | (1u << 30) | (1u << 31));
+        }
+        else
+            PostMessageW(child, WM_CHAR, static_cast<WPARAM>(c), 1);
+    }
 }
 
 std::vector<uint32_t> Win32HostWindow::childPixels(int& width, int& height) const

@@ -5,6 +5,7 @@
 // while `pump` runs.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct HWND__;
@@ -32,10 +33,17 @@ class Win32HostWindow
     void pump(int milliseconds);
 
     // Mouse messages posted to the child window at `x`, `y` (its client coordinates), as the
-    // system posts them for a left button.
-    void press(int x, int y);
-    void dragTo(int x, int y);
-    void release(int x, int y);
+    // system posts them for a left button; `keys` (MK_CONTROL, MK_SHIFT) are held with it.
+    void press(int x, int y, unsigned keys = 0);
+    void dragTo(int x, int y, unsigned keys = 0);
+    void release(int x, int y, unsigned keys = 0);
+    // Two clicks in quick succession, as the system posts them to a window whose class takes
+    // double-clicks: down, up, double-click, up.
+    void doubleClick(int x, int y);
+    // Keys posted to the child window as the keyboard brings them: Return ('\n'), Escape
+    // ('\x1b') and Backspace ('\b') as WM_KEYDOWN (which the pump's TranslateMessage follows
+    // with their control characters, as on Windows), every other character as WM_CHAR.
+    void type(const std::wstring& text);
 
     // The child window's pixels as 0xRRGGBB, rows top down; empty without a child.
     std::vector<uint32_t> childPixels(int& width, int& height) const;

@@ -1,16 +1,19 @@
 // The editor on Windows, in a real child window of a host window (under Wine, on its own X
-// display in CI): the built bundle's editor opens, draws what the Linux build draws, takes a
-// drag and a click that reach the host, and leaves nothing behind when closed; the About panel,
-// in-process, names the Windows architecture.
+// display in CI): the built bundle's editor opens, draws what the Linux build draws at scale 1
+// and 2, takes drags, clicks, Ctrl + click and typed values that reach the host, follows the
+// host's content scale, and leaves nothing behind when closed; in-process, the About panel names
+// the Windows architecture and the keyboard focus follows Windows'.
 
 #include "componenthandler.h"
 #include "loadedbundle.h"
+#include "plugframe.h"
 #include "win32hostwindow.h"
 
 #include "gui/kvslidermode.h"
 #include "plugcontroller.h"
 
 #include "pluginterfaces/gui/iplugview.h"
+#include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
 #include "pluginterfaces/vst/ivstplugview.h"
 #include "public.sdk/source/vst/hosting/hostclasses.h"
 #include "vstgui/lib/controls/conoffbutton.h"
@@ -26,8 +29,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <set>
+#include <string>
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -35,8 +41,24 @@ using namespace Steinberg::Vst;
 namespace
 {
 
+constexpr ParamID kLevel = 0;
 constexpr ParamID kFrequency = 1;
+constexpr ParamID kDepth = 2;
 constexpr ParamID kHighPass = 7;
+
+// Where plug.uidesc puts things (editor coordinates).
+struct Layout
+{
+    // Frequency knob: 64 x 64 at (24, 66), its value below at (16, 134), 80 x 18.
+    static constexpr int kFrequencyX = 56, kFrequencyY = 98, kFrequencyTextY = 143;
+    // Depth knob: 64 x 64 at (112, 66).
+    static constexpr int kDepthX = 144, kDepthY = 98;
+    // Level: slider x 90..290 at y 172..192 (its handle at 0.75 is at x 228..244), its value
+    // beside it at (296, 172), 60 x 20.
+    static constexpr int kLevelY = 182, kLevelHandleX = 236, kLevelTextX = 326;
+    // HP button at (468, 70), 76 x 24.
+    static constexpr int kHPX = 506, kHPY = 82;
+};
 
 // The Linux build's picture of the same editor, as 0xRRGGBB rows top down.
 std::vector<uint32_t> readPNG(const std::wstring& path, int& width, int& height)
@@ -119,15 +141,25 @@ struct BundleEditor : kvtest::LoadedBundle
         controller->setComponentHandler(&handler);
         view = controller->createView(ViewType::kEditor);
         ASSERT_NE(view, nullptr);
+        ASSERT_EQ(view->setFrame(plugFrame), kResultTrue);
         ASSERT_EQ(view->queryInterface(IParameterFinder::iid, reinterpret_cast<void**>(&finder)),
+                  kResultOk);
+        ASSERT_EQ(view->queryInterface(IPlugViewContentScaleSupport::iid,
+                                       reinterpret_cast<void**>(&scaling)),
                   kResultOk);
     }
     void TearDown() override
     {
+        if (scaling)
+            scaling->release();
         if (finder)
             finder->release();
         if (view)
+        {
+            view->setFrame(nullptr);
             view->release();
+        }
+        plugFrame->release();
         if (controller)
         {
             controller->setComponentHandler(nullptr);
@@ -154,13 +186,100 @@ struct BundleEditor : kvtest::LoadedBundle
         return count ? POINT{sumX / count, sumY / count} : POINT{-1, -1};
     }
 
+    void attach()
+    {
+        ASSERT_EQ(view->attached(window.parentHandle(), kPlatformTypeHWND), kResultOk);
+        window.pump(100);
+    }
+
+    void setScale(float factor)
+    {
+        ASSERT_EQ(scaling->setContentScaleFactor(factor), kResultTrue);
+        window.pump(100);
+    }
+
+    // A press, four steps of a drag and a release, with `keys` held throughout.
+    void drag(int fromX, int fromY, int toX, int toY, unsigned keys = 0)
+    {
+        window.press(fromX, fromY, keys);
+        for (int step = 1; step <= 4; ++step)
+            window.dragTo(fromX + (toX - fromX) * step / 4, fromY + (toY - fromY) * step / 4, keys);
+        window.release(toX, toY, keys);
+        window.pump(100);
+    }
+
+    void ctrlClick(int x, int y)
+    {
+        window.press(x, y, MK_CONTROL);
+        window.release(x, y, MK_CONTROL);
+        window.pump(100);
+    }
+
+    void typeInto(int x, int y, const std::wstring& keys)
+    {
+        window.doubleClick(x, y);
+        window.pump(100);
+        window.type(keys);
+        window.pump(100);
+    }
+
+    // The edits since the last clear are one gesture on `id`; answers its last value.
+    double oneGesture(ParamID id)
+    {
+        using Kind = kvhost::ComponentHandler::Kind;
+        const auto& edits = handler.edits;
+        EXPECT_GE(edits.size(), 3u);
+        if (edits.size() < 3)
+            return -1;
+        EXPECT_EQ(edits.front().kind, Kind::Begin);
+        EXPECT_EQ(edits.back().kind, Kind::End);
+        for (const auto& e : edits)
+            EXPECT_EQ(e.id, id);
+        return edits[edits.size() - 2].value;
+    }
+
+    ParamValue defaultOf(ParamID id)
+    {
+        for (int32 i = 0; i < controller->getParameterCount(); ++i)
+        {
+            ParameterInfo info{};
+            if (controller->getParameterInfo(i, info) == kResultOk && info.id == id)
+                return info.defaultNormalizedValue;
+        }
+        ADD_FAILURE() << "no parameter " << id;
+        return -1;
+    }
+
+    std::string textOf(ParamID id)
+    {
+        String128 text{};
+        controller->getParamStringByValue(id, controller->getParamNormalized(id), text);
+        std::string ascii;
+        for (int i = 0; text[i]; ++i)
+            ascii += static_cast<char>(text[i]);
+        return ascii;
+    }
+
+    ParamValue valueOfText(ParamID id, const char* text)
+    {
+        String128 typed{};
+        for (int i = 0; text[i]; ++i)
+            typed[i] = static_cast<char16>(text[i]);
+        ParamValue value = -1;
+        EXPECT_EQ(controller->getParamValueByString(id, typed, value), kResultTrue) << text;
+        return value;
+    }
+
     ComForTheTest com;
-    kvhost::Win32HostWindow window{640, 320};
+    // Room for the editor at scale 2.
+    kvhost::Win32HostWindow window{1200, 560};
     HostApplication host;
     kvhost::ComponentHandler handler;
+    kvhost::PlugFrame* plugFrame = new kvhost::PlugFrame;
     IEditController* controller = nullptr;
     IPlugView* view = nullptr;
     IParameterFinder* finder = nullptr;
+    IPlugViewContentScaleSupport* scaling = nullptr;
 };
 
 TEST_F(BundleEditor, SpeaksHWNDOnly)
@@ -172,43 +291,57 @@ TEST_F(BundleEditor, SpeaksHWNDOnly)
     EXPECT_EQ(window.childCount(), 0);
 }
 
+// At scale 2 the drawing itself is scaled (sharp lines and text at twice the size), so the
+// window matches the Linux build's picture at scale 2 as closely as at scale 1.
 TEST_F(BundleEditor, DrawsWhatTheLinuxBuildDraws)
 {
-    ASSERT_EQ(view->attached(window.parentHandle(), kPlatformTypeHWND), kResultOk);
-    ASSERT_EQ(window.childCount(), 1);
-    window.pump(400);
-    int width = 0, height = 0;
-    const std::vector<uint32_t> pixels = window.childPixels(width, height);
-    ViewRect size;
-    ASSERT_EQ(view->getSize(&size), kResultOk);
-    ASSERT_EQ(width, size.getWidth());
-    ASSERT_EQ(height, size.getHeight());
-    EXPECT_GT(std::set<uint32_t>(pixels.begin(), pixels.end()).size(), 20u) << "blank";
+    struct Case
+    {
+        float factor;
+        const char* linuxPicture;
+    };
+    for (const Case& c :
+         {Case{1.f, KV_LINUX_EDITOR_PICTURE}, Case{2.f, KV_LINUX_EDITOR_PICTURE_2X}})
+    {
+        SCOPED_TRACE(c.linuxPicture);
+        // The host sets the scale before it opens the editor.
+        ASSERT_EQ(scaling->setContentScaleFactor(c.factor), kResultTrue);
+        ASSERT_EQ(view->attached(window.parentHandle(), kPlatformTypeHWND), kResultOk);
+        ASSERT_EQ(window.childCount(), 1);
+        window.pump(400);
+        int width = 0, height = 0;
+        const std::vector<uint32_t> pixels = window.childPixels(width, height);
+        ViewRect size;
+        ASSERT_EQ(view->getSize(&size), kResultOk);
+        ASSERT_EQ(width, size.getWidth());
+        ASSERT_EQ(height, size.getHeight());
+        EXPECT_EQ(width, static_cast<int>(560 * c.factor));
+        EXPECT_GT(std::set<uint32_t>(pixels.begin(), pixels.end()).size(), 20u) << "blank";
 
-    int linuxWidth = 0, linuxHeight = 0;
-    const std::vector<uint32_t> linux =
-        readPNG(widen(KV_LINUX_EDITOR_PICTURE), linuxWidth, linuxHeight);
-    ASSERT_FALSE(linux.empty()) << KV_LINUX_EDITOR_PICTURE
-                                << " is missing: the Linux build draws it";
-    ASSERT_EQ(linuxWidth, width);
-    ASSERT_EQ(linuxHeight, height);
-    // Blocks of 10 by 10 pixels: the same controls in the same places give the same mean
-    // colours, whatever the fonts' and the antialiasing's small differences.
-    constexpr int kBlock = 10;
-    int blocks = 0, alike = 0;
-    for (int y = 0; y + kBlock <= height; y += kBlock)
-        for (int x = 0; x + kBlock <= width; x += kBlock)
-        {
-            const auto a = meanOf(pixels, width, x, y, kBlock);
-            const auto b = meanOf(linux, width, x, y, kBlock);
-            ++blocks;
-            if (std::abs(a[0] - b[0]) < 24 && std::abs(a[1] - b[1]) < 24 &&
-                std::abs(a[2] - b[2]) < 24)
-                ++alike;
-        }
-    RecordProperty("alikeBlocks", std::to_string(alike) + "/" + std::to_string(blocks));
-    EXPECT_GE(alike, blocks * 95 / 100);
-    EXPECT_EQ(view->removed(), kResultOk);
+        int linuxWidth = 0, linuxHeight = 0;
+        const std::vector<uint32_t> linux = readPNG(widen(c.linuxPicture), linuxWidth, linuxHeight);
+        ASSERT_FALSE(linux.empty()) << c.linuxPicture << " is missing: the Linux build draws it";
+        ASSERT_EQ(linuxWidth, width);
+        ASSERT_EQ(linuxHeight, height);
+        // Blocks of 10 by 10 editor units: the same controls in the same places give the same
+        // mean colours, whatever the fonts' and the antialiasing's small differences.
+        const int block = static_cast<int>(10 * c.factor);
+        int blocks = 0, alike = 0;
+        for (int y = 0; y + block <= height; y += block)
+            for (int x = 0; x + block <= width; x += block)
+            {
+                const auto a = meanOf(pixels, width, x, y, block);
+                const auto b = meanOf(linux, width, x, y, block);
+                ++blocks;
+                if (std::abs(a[0] - b[0]) < 24 && std::abs(a[1] - b[1]) < 24 &&
+                    std::abs(a[2] - b[2]) < 24)
+                    ++alike;
+            }
+        RecordProperty("alikeBlocks" + std::to_string(static_cast<int>(c.factor)),
+                       std::to_string(alike) + "/" + std::to_string(blocks));
+        EXPECT_GE(alike, blocks * 95 / 100);
+        EXPECT_EQ(view->removed(), kResultOk);
+    }
 }
 
 TEST_F(BundleEditor, ADragAndAClickReachTheHost)
@@ -326,9 +459,163 @@ TEST(AboutPanel, ShowsTheWindowsArchitecture)
     VSTGUI::setResourcePathOverride("");
 }
 
-// The content scale multiplies the window and its drawing and divides the pointer: views keep
-// their coordinates.
-TEST(Win32FrameScale, SizesDrawingAndPointerFollowTheScale)
+TEST_F(BundleEditor, CtrlClickGivesBackTheParametersOwnDefault)
+{
+    struct Case
+    {
+        ParamID id;
+        int dragFromX, dragFromY, dragToX, dragToY;
+        const char* defaultText;
+    };
+    const Case cases[] = {
+        {kFrequency, Layout::kFrequencyX, Layout::kFrequencyY, Layout::kFrequencyX,
+         Layout::kFrequencyY + 50, "2000"},
+        {kLevel, Layout::kLevelHandleX, Layout::kLevelY, 150, Layout::kLevelY, "0.00"},
+    };
+    attach();
+    for (const Case& c : cases)
+    {
+        drag(c.dragFromX, c.dragFromY, c.dragToX, c.dragToY);
+        ASSERT_NE(textOf(c.id), c.defaultText) << "the drag moved it";
+        handler.edits.clear();
+        ctrlClick(c.dragFromX, c.dragFromY);
+        EXPECT_NEAR(oneGesture(c.id), defaultOf(c.id), 1e-6);
+        EXPECT_EQ(textOf(c.id), c.defaultText);
+        handler.edits.clear();
+    }
+    EXPECT_EQ(view->removed(), kResultOk);
+}
+
+TEST_F(BundleEditor, TypedValueIsReadAsTheHostReadsIt)
+{
+    struct Case
+    {
+        ParamID id;
+        int x, y;
+        const wchar_t* keys;
+        const char* text; // what the keys leave in the field
+        const char* shown;
+    };
+    const Case cases[] = {
+        {kFrequency, Layout::kFrequencyX, Layout::kFrequencyTextY, L"1200\n", "1200", "1200"},
+        {kFrequency, Layout::kFrequencyX, Layout::kFrequencyTextY, L"850 Hz\n", "850 Hz", "850"},
+        {kFrequency, Layout::kFrequencyX, Layout::kFrequencyTextY, L"2577\b\b00\n", "2500", "2500"},
+        {kLevel, Layout::kLevelTextX, Layout::kLevelY, L"-6\n", "-6", "-6.00"},
+    };
+    attach();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        handler.edits.clear();
+        typeInto(c.x, c.y, c.keys);
+        EXPECT_EQ(handler.edits.size(), 3u);
+        EXPECT_NEAR(oneGesture(c.id), valueOfText(c.id, c.text), 1e-6);
+        EXPECT_EQ(textOf(c.id), c.shown);
+    }
+    EXPECT_EQ(view->removed(), kResultOk);
+}
+
+TEST_F(BundleEditor, EscapeOrTextThatIsNoValueChangesNothing)
+{
+    attach();
+    const std::string before = textOf(kFrequency);
+    for (const wchar_t* keys : {L"1200\x1b", L"abc\n"})
+    {
+        SCOPED_TRACE(keys[0] == L'1' ? "Escape" : "no number");
+        typeInto(Layout::kFrequencyX, Layout::kFrequencyTextY, keys);
+        EXPECT_TRUE(handler.edits.empty());
+        EXPECT_EQ(textOf(kFrequency), before);
+    }
+    // The field has closed: the knob above takes a drag as before.
+    drag(Layout::kFrequencyX, Layout::kFrequencyY, Layout::kFrequencyX, Layout::kFrequencyY - 20);
+    oneGesture(kFrequency);
+    EXPECT_EQ(view->removed(), kResultOk);
+}
+
+TEST_F(BundleEditor, SizeFollowsTheContentScale)
+{
+    struct Case
+    {
+        float factor;
+        int width, height;
+    };
+    attach();
+    for (const Case& c : {Case{1.5f, 840, 375}, Case{2.f, 1120, 500}, Case{1.f, 560, 250}})
+    {
+        setScale(c.factor);
+        ViewRect size;
+        ASSERT_EQ(view->getSize(&size), kResultTrue);
+        EXPECT_EQ(size.getWidth(), c.width);
+        EXPECT_EQ(size.getHeight(), c.height);
+        RECT client{};
+        ASSERT_TRUE(GetClientRect(window.firstChild(), &client));
+        EXPECT_EQ(client.right, c.width);
+        EXPECT_EQ(client.bottom, c.height);
+        ASSERT_FALSE(plugFrame->resizeRequests.empty());
+        EXPECT_EQ(plugFrame->resizeRequests.back().getWidth(), c.width);
+        EXPECT_EQ(plugFrame->resizeRequests.back().getHeight(), c.height);
+    }
+    EXPECT_EQ(view->removed(), kResultOk);
+}
+
+TEST_F(BundleEditor, BadScaleFactorIsRefused)
+{
+    attach();
+    setScale(1.5f);
+    const size_t requests = plugFrame->resizeRequests.size();
+    for (float factor : {0.f, -1.f, std::numeric_limits<float>::quiet_NaN(),
+                         std::numeric_limits<float>::infinity()})
+    {
+        EXPECT_EQ(scaling->setContentScaleFactor(factor), kInvalidArgument) << factor;
+        ViewRect size;
+        ASSERT_EQ(view->getSize(&size), kResultTrue);
+        EXPECT_EQ(size.getWidth(), 840);
+        RECT client{};
+        ASSERT_TRUE(GetClientRect(window.firstChild(), &client));
+        EXPECT_EQ(client.right, 840);
+    }
+    EXPECT_EQ(plugFrame->resizeRequests.size(), requests);
+    EXPECT_EQ(view->removed(), kResultOk);
+}
+
+class ScaledBundleEditor : public BundleEditor, public ::testing::WithParamInterface<float>
+{
+  protected:
+    int at(int logical) const { return static_cast<int>(logical * GetParam()); }
+};
+
+// Pointer positions are divided by the scale: the same logical distance moves a knob as far,
+// and a click or a double-click lands on the same control.
+TEST_P(ScaledBundleEditor, DragMovesAsFarAsTheSameLogicalDistance)
+{
+    attach();
+    setScale(GetParam());
+    drag(at(Layout::kDepthX), at(Layout::kDepthY), at(Layout::kDepthX), at(Layout::kDepthY - 40));
+    EXPECT_NEAR(oneGesture(kDepth), 0.5 + 40 / 200.0, 1e-6);
+
+    handler.edits.clear();
+    window.press(at(Layout::kHPX), at(Layout::kHPY));
+    window.release(at(Layout::kHPX), at(Layout::kHPY));
+    window.pump(100);
+    EXPECT_EQ(oneGesture(kHighPass), 1.0);
+    EXPECT_EQ(view->removed(), kResultOk);
+}
+
+TEST_P(ScaledBundleEditor, ValueTypedInPlace)
+{
+    attach();
+    setScale(GetParam());
+    typeInto(at(Layout::kFrequencyX), at(Layout::kFrequencyTextY), L"1200\n");
+    EXPECT_NEAR(oneGesture(kFrequency), valueOfText(kFrequency, "1200"), 1e-6);
+    EXPECT_EQ(textOf(kFrequency), "1200");
+    EXPECT_EQ(view->removed(), kResultOk);
+}
+
+INSTANTIATE_TEST_SUITE_P(Factors, ScaledBundleEditor, ::testing::Values(1.f, 1.5f, 2.f));
+
+// The keyboard focus is Windows': the frame hears when its window gains and loses it, and a view
+// that wants the keys while the window has none takes them with SetFocus.
+TEST(KeyboardFocus, FollowsWindowsFocus)
 {
     ComForTheTest com;
     ASSERT_TRUE(installKVFreeClick());
@@ -340,29 +627,24 @@ TEST(Win32FrameScale, SizesDrawingAndPointerFollowTheScale)
     auto* editor = dynamic_cast<VSTGUI::VST3Editor*>(view);
     ASSERT_NE(editor, nullptr);
     {
-        kvhost::Win32HostWindow window(1200, 600);
+        kvhost::Win32HostWindow window(640, 320);
         ASSERT_EQ(view->attached(window.parentHandle(), kPlatformTypeHWND), kResultOk);
-        ASSERT_EQ(editor->setContentScaleFactor(2.0), kResultTrue);
-        window.pump(200);
-        RECT client{};
-        ASSERT_TRUE(GetClientRect(window.firstChild(), &client));
-        EXPECT_EQ(client.right, 1120);
-        EXPECT_EQ(client.bottom, 500);
-        int width = 0, height = 0;
-        const std::vector<uint32_t> pixels = window.childPixels(width, height);
-        ASSERT_EQ(width, 1120);
-        // The lower right quarter shows the About panel's button, drawn at twice the size.
-        std::set<uint32_t> colours;
-        for (int y = 260; y < 500; ++y)
-            for (int x = 560; x < 1120; ++x)
-                colours.insert(pixels[static_cast<size_t>(y) * width + x]);
-        EXPECT_GT(colours.size(), 4u);
+        window.pump(50);
+        HWND child = window.firstChild();
+        VSTGUI::CFrame* frame = editor->getFrame();
+        SetFocus(static_cast<HWND>(window.parentHandle()));
+        window.pump(50);
+        EXPECT_FALSE(frame->hasKeyboardFocus());
 
-        // The HP switch lies at 468, 70 (76 by 24) in the editor's own coordinates.
-        window.press(2 * 506, 2 * 82);
-        window.release(2 * 506, 2 * 82);
-        window.pump(100);
-        EXPECT_EQ(controller->getParamNormalized(kHighPass), 1.0);
+        frame->focusFirstView();
+        window.pump(50);
+        EXPECT_EQ(GetFocus(), child);
+        EXPECT_TRUE(frame->hasKeyboardFocus());
+
+        SetFocus(static_cast<HWND>(window.parentHandle()));
+        window.pump(50);
+        EXPECT_FALSE(frame->hasKeyboardFocus());
+        EXPECT_NE(frame->getFocusView(), nullptr) << "the focus view waits for the keys";
         EXPECT_EQ(view->removed(), kResultOk);
     }
     view->release();
