@@ -5,6 +5,7 @@
 // the Windows architecture and the keyboard focus follows Windows'.
 
 #include "componenthandler.h"
+#include "editorchecks.h"
 #include "loadedbundle.h"
 #include "plugframe.h"
 #include "win32hostwindow.h"
@@ -223,51 +224,11 @@ struct BundleEditor : kvtest::LoadedBundle
         window.pump(100);
     }
 
-    // The edits since the last clear are one gesture on `id`; answers its last value.
-    double oneGesture(ParamID id)
-    {
-        using Kind = kvhost::ComponentHandler::Kind;
-        const auto& edits = handler.edits;
-        EXPECT_GE(edits.size(), 3u);
-        if (edits.size() < 3)
-            return -1;
-        EXPECT_EQ(edits.front().kind, Kind::Begin);
-        EXPECT_EQ(edits.back().kind, Kind::End);
-        for (const auto& e : edits)
-            EXPECT_EQ(e.id, id);
-        return edits[edits.size() - 2].value;
-    }
-
-    ParamValue defaultOf(ParamID id)
-    {
-        for (int32 i = 0; i < controller->getParameterCount(); ++i)
-        {
-            ParameterInfo info{};
-            if (controller->getParameterInfo(i, info) == kResultOk && info.id == id)
-                return info.defaultNormalizedValue;
-        }
-        ADD_FAILURE() << "no parameter " << id;
-        return -1;
-    }
-
-    std::string textOf(ParamID id)
-    {
-        String128 text{};
-        controller->getParamStringByValue(id, controller->getParamNormalized(id), text);
-        std::string ascii;
-        for (int i = 0; text[i]; ++i)
-            ascii += static_cast<char>(text[i]);
-        return ascii;
-    }
-
+    double oneGesture(ParamID id) { return kvtest::expectOneGesture(handler, id); }
+    std::string textOf(ParamID id) { return kvtest::textOf(*controller, id); }
     ParamValue valueOfText(ParamID id, const char* text)
     {
-        String128 typed{};
-        for (int i = 0; text[i]; ++i)
-            typed[i] = static_cast<char16>(text[i]);
-        ParamValue value = -1;
-        EXPECT_EQ(controller->getParamValueByString(id, typed, value), kResultTrue) << text;
-        return value;
+        return kvtest::valueOfText(*controller, id, text);
     }
 
     ComForTheTest com;
@@ -403,62 +364,6 @@ TEST_F(BundleEditor, ClosingLeavesNoWindowOrTimerBehind)
     }
 }
 
-// In-process, so that the About panel's label can be read.
-TEST(AboutPanel, ShowsTheWindowsArchitecture)
-{
-    ComForTheTest com;
-    ASSERT_TRUE(installKVFreeClick());
-    VSTGUI::setResourcePathOverride(KV_PLUGIN_RESOURCES);
-    HostApplication host;
-    auto* controller = new PlugController;
-    ASSERT_EQ(controller->initialize(&host), kResultOk);
-    IPlugView* view = controller->createView(ViewType::kEditor);
-    auto* editor = dynamic_cast<VSTGUI::VST3Editor*>(view);
-    ASSERT_NE(editor, nullptr);
-    {
-        kvhost::Win32HostWindow window(640, 320);
-        ASSERT_EQ(view->attached(window.parentHandle(), kPlatformTypeHWND), kResultOk);
-        window.pump(50);
-        // The About button is the one on/off button bound to no parameter.
-        VSTGUI::COnOffButton* button = nullptr;
-        VSTGUI::CTextLabel* label = nullptr;
-        std::vector<VSTGUI::CView*> pending = {editor->getFrame()};
-        while (!pending.empty())
-        {
-            VSTGUI::CView* v = pending.back();
-            pending.pop_back();
-            if (auto* b = dynamic_cast<VSTGUI::COnOffButton*>(v); b && b->getTag() < 0)
-                button = b;
-            if (auto* c = dynamic_cast<VSTGUI::CViewContainer*>(v))
-                for (size_t i = 0; i < c->getNbViews(); ++i)
-                    pending.push_back(c->getView(i));
-        }
-        ASSERT_NE(button, nullptr);
-        auto* region = dynamic_cast<VSTGUI::CViewContainer*>(button->getParentView());
-        ASSERT_NE(region, nullptr);
-        for (size_t i = 0; i < region->getNbViews(); ++i)
-        {
-            if (auto* l = dynamic_cast<VSTGUI::CTextLabel*>(region->getView(i)))
-                label = l;
-        }
-        ASSERT_NE(label, nullptr);
-        EXPECT_EQ(label->getText(), "");
-
-        const VSTGUI::CRect area = button->getViewSize(); // in its container's coordinates
-        const VSTGUI::CPoint at = button->localToFrame(
-            VSTGUI::CPoint(area.left + area.getWidth() / 2, area.top + area.getHeight() / 2));
-        window.press(static_cast<int>(at.x), static_cast<int>(at.y));
-        window.release(static_cast<int>(at.x), static_cast<int>(at.y));
-        window.pump(100);
-        EXPECT_EQ(label->getText(), "3.1.0, VST3 x86_64-win");
-        EXPECT_EQ(view->removed(), kResultOk);
-    }
-    view->release();
-    controller->terminate();
-    controller->release();
-    VSTGUI::setResourcePathOverride("");
-}
-
 TEST_F(BundleEditor, CtrlClickGivesBackTheParametersOwnDefault)
 {
     struct Case
@@ -479,7 +384,7 @@ TEST_F(BundleEditor, CtrlClickGivesBackTheParametersOwnDefault)
         ASSERT_NE(textOf(c.id), c.defaultText) << "the drag moved it";
         handler.edits.clear();
         ctrlClick(c.dragFromX, c.dragFromY);
-        EXPECT_NEAR(oneGesture(c.id), defaultOf(c.id), 1e-6);
+        EXPECT_NEAR(oneGesture(c.id), kvtest::defaultOf(*controller, c.id), 1e-6);
         EXPECT_EQ(textOf(c.id), c.defaultText);
         handler.edits.clear();
     }
@@ -613,44 +518,96 @@ TEST_P(ScaledBundleEditor, ValueTypedInPlace)
 
 INSTANTIATE_TEST_SUITE_P(Factors, ScaledBundleEditor, ::testing::Values(1.f, 1.5f, 2.f));
 
-// The keyboard focus is Windows': the frame hears when its window gains and loses it, and a view
-// that wants the keys while the window has none takes them with SetFocus.
-TEST(KeyboardFocus, FollowsWindowsFocus)
+// The plug-in's own editor in-process, attached to a host window, so that its views can be
+// looked at.
+struct InProcessEditor : ::testing::Test
 {
-    ComForTheTest com;
-    ASSERT_TRUE(installKVFreeClick());
-    VSTGUI::setResourcePathOverride(KV_PLUGIN_RESOURCES);
-    HostApplication host;
-    auto* controller = new PlugController;
-    ASSERT_EQ(controller->initialize(&host), kResultOk);
-    IPlugView* view = controller->createView(ViewType::kEditor);
-    auto* editor = dynamic_cast<VSTGUI::VST3Editor*>(view);
-    ASSERT_NE(editor, nullptr);
+    void SetUp() override
     {
-        kvhost::Win32HostWindow window(640, 320);
+        ASSERT_TRUE(installKVFreeClick());
+        VSTGUI::setResourcePathOverride(KV_PLUGIN_RESOURCES);
+        ASSERT_EQ(controller->initialize(&host), kResultOk);
+        view = controller->createView(ViewType::kEditor);
+        editor = dynamic_cast<VSTGUI::VST3Editor*>(view);
+        ASSERT_NE(editor, nullptr);
         ASSERT_EQ(view->attached(window.parentHandle(), kPlatformTypeHWND), kResultOk);
         window.pump(50);
-        HWND child = window.firstChild();
-        VSTGUI::CFrame* frame = editor->getFrame();
-        SetFocus(static_cast<HWND>(window.parentHandle()));
-        window.pump(50);
-        EXPECT_FALSE(frame->hasKeyboardFocus());
-
-        frame->focusFirstView();
-        window.pump(50);
-        EXPECT_EQ(GetFocus(), child);
-        EXPECT_TRUE(frame->hasKeyboardFocus());
-
-        SetFocus(static_cast<HWND>(window.parentHandle()));
-        window.pump(50);
-        EXPECT_FALSE(frame->hasKeyboardFocus());
-        EXPECT_NE(frame->getFocusView(), nullptr) << "the focus view waits for the keys";
-        EXPECT_EQ(view->removed(), kResultOk);
     }
-    view->release();
-    controller->terminate();
-    controller->release();
-    VSTGUI::setResourcePathOverride("");
+    void TearDown() override
+    {
+        if (view)
+        {
+            EXPECT_EQ(view->removed(), kResultOk);
+            view->release();
+        }
+        controller->terminate();
+        controller->release();
+        VSTGUI::setResourcePathOverride("");
+    }
+
+    ComForTheTest com;
+    kvhost::Win32HostWindow window{640, 320};
+    HostApplication host;
+    PlugController* controller = new PlugController;
+    IPlugView* view = nullptr;
+    VSTGUI::VST3Editor* editor = nullptr;
+};
+
+TEST_F(InProcessEditor, AboutPanelShowsTheWindowsArchitecture)
+{
+    // The About button is the one on/off button bound to no parameter.
+    VSTGUI::COnOffButton* button = nullptr;
+    VSTGUI::CTextLabel* label = nullptr;
+    std::vector<VSTGUI::CView*> pending = {editor->getFrame()};
+    while (!pending.empty())
+    {
+        VSTGUI::CView* v = pending.back();
+        pending.pop_back();
+        if (auto* b = dynamic_cast<VSTGUI::COnOffButton*>(v); b && b->getTag() < 0)
+            button = b;
+        if (auto* c = dynamic_cast<VSTGUI::CViewContainer*>(v))
+            for (size_t i = 0; i < c->getNbViews(); ++i)
+                pending.push_back(c->getView(i));
+    }
+    ASSERT_NE(button, nullptr);
+    auto* region = dynamic_cast<VSTGUI::CViewContainer*>(button->getParentView());
+    ASSERT_NE(region, nullptr);
+    for (size_t i = 0; i < region->getNbViews(); ++i)
+    {
+        if (auto* l = dynamic_cast<VSTGUI::CTextLabel*>(region->getView(i)))
+            label = l;
+    }
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getText(), "");
+
+    const VSTGUI::CRect area = button->getViewSize(); // in its container's coordinates
+    const VSTGUI::CPoint at = button->localToFrame(
+        VSTGUI::CPoint(area.left + area.getWidth() / 2, area.top + area.getHeight() / 2));
+    window.press(static_cast<int>(at.x), static_cast<int>(at.y));
+    window.release(static_cast<int>(at.x), static_cast<int>(at.y));
+    window.pump(100);
+    EXPECT_EQ(label->getText(), "3.1.0, VST3 x86_64-win");
+}
+
+// The keyboard focus is Windows': the frame hears when its window gains and loses it, and a view
+// that wants the keys while the window has none takes them with SetFocus.
+TEST_F(InProcessEditor, KeyboardFocusFollowsWindows)
+{
+    HWND child = window.firstChild();
+    VSTGUI::CFrame* frame = editor->getFrame();
+    SetFocus(static_cast<HWND>(window.parentHandle()));
+    window.pump(50);
+    EXPECT_FALSE(frame->hasKeyboardFocus());
+
+    frame->focusFirstView();
+    window.pump(50);
+    EXPECT_EQ(GetFocus(), child);
+    EXPECT_TRUE(frame->hasKeyboardFocus());
+
+    SetFocus(static_cast<HWND>(window.parentHandle()));
+    window.pump(50);
+    EXPECT_FALSE(frame->hasKeyboardFocus());
+    EXPECT_NE(frame->getFocusView(), nullptr) << "the focus view waits for the keys";
 }
 
 } // namespace

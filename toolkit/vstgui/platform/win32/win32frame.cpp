@@ -348,28 +348,16 @@ class Win32Frame::Impl
             return DLGC_WANTALLKEYS | DLGC_WANTCHARS | DLGC_WANTARROWS;
         case WM_KEYDOWN:
         {
-            VstKeyCode code;
-            code.virt = virtualKeyOf(wParam);
-            if (code.virt == VKEY_NONE)
-                break; // a character key: WM_CHAR brings it
-            code.modifier = modifiersNow();
-            const bool used = frame->platformKeyDown(code);
-            invalidateDirty();
-            if (used)
+            // A character key's WM_CHAR brings it.
+            const int32_t virt = virtualKeyOf(wParam);
+            if (virt != VKEY_NONE && keyDown(virt, 0))
                 return 0;
             break;
         }
         case WM_CHAR:
         {
             const int32_t character = characterOf(static_cast<wchar_t>(wParam));
-            if (character == 0)
-                break;
-            VstKeyCode code;
-            code.character = character;
-            code.modifier = modifiersNow();
-            const bool used = frame->platformKeyDown(code);
-            invalidateDirty();
-            if (used)
+            if (character != 0 && keyDown(VKEY_NONE, character))
                 return 0;
             break;
         }
@@ -404,6 +392,18 @@ class Win32Frame::Impl
         {
             return DefWindowProcW(hwnd, message, wParam, lParam);
         }
+    }
+
+    // A key for the frame's focused view; false when no view took it.
+    bool keyDown(int32_t virt, int32_t character)
+    {
+        VstKeyCode code;
+        code.virt = virt;
+        code.character = character;
+        code.modifier = modifiersNow();
+        const bool used = frame->platformKeyDown(code);
+        invalidateDirty();
+        return used;
     }
 
     // A typed character as a code point; 0 for control characters (they come as virtual keys)
