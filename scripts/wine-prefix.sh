@@ -15,5 +15,8 @@ wine wineboot --init >/dev/null 2>&1
 aedebug='HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug'
 wine reg add "$aedebug" /v Debugger /t REG_SZ /d "kv-no-debugger.exe" /f >/dev/null 2>&1
 wine reg add "$aedebug" /v Auto /t REG_SZ /d 1 /f >/dev/null 2>&1
+# The test displays have no window manager: windows that Wine leaves to one would make it wait
+# (two seconds each) for a manager that never answers whenever a host window closes.
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
 wineserver -w
 test -f "$prefix/system.reg"
