@@ -8,6 +8,7 @@
 #include "editorchecks.h"
 #include "loadedbundle.h"
 #include "plugframe.h"
+#include "plugids.h"
 #include "win32hostwindow.h"
 
 #include "gui/kvslidermode.h"
@@ -41,11 +42,6 @@ using namespace Steinberg::Vst;
 
 namespace
 {
-
-constexpr ParamID kLevel = 0;
-constexpr ParamID kFrequency = 1;
-constexpr ParamID kDepth = 2;
-constexpr ParamID kHighPass = 7;
 
 // Where plug.uidesc puts things (editor coordinates).
 struct Layout
@@ -309,12 +305,12 @@ TEST_F(BundleEditor, ADragAndAClickReachTheHost)
 {
     ASSERT_EQ(view->attached(window.parentHandle(), kPlatformTypeHWND), kResultOk);
     window.pump(100);
-    const POINT knob = centreOf(kFrequency);
-    const POINT hp = centreOf(kHighPass);
+    const POINT knob = centreOf(kFrequencyId);
+    const POINT hp = centreOf(kHighPassId);
     ASSERT_GE(knob.x, 0);
     ASSERT_GE(hp.x, 0);
 
-    const double before = controller->getParamNormalized(kFrequency);
+    const double before = controller->getParamNormalized(kFrequencyId);
     window.press(knob.x, knob.y);
     for (int step = 1; step <= 4; ++step)
         window.dragTo(knob.x, knob.y - 10 * step);
@@ -323,17 +319,17 @@ TEST_F(BundleEditor, ADragAndAClickReachTheHost)
     using Kind = kvhost::ComponentHandler::Kind;
     ASSERT_GE(handler.edits.size(), 3u);
     EXPECT_EQ(handler.edits.front().kind, Kind::Begin);
-    EXPECT_EQ(handler.edits.front().id, kFrequency);
+    EXPECT_EQ(handler.edits.front().id, kFrequencyId);
     EXPECT_EQ(handler.edits.back().kind, Kind::End);
-    EXPECT_EQ(handler.edits.back().id, kFrequency);
+    EXPECT_EQ(handler.edits.back().id, kFrequencyId);
     double last = before;
     for (const auto& edit : handler.edits)
     {
-        if (edit.kind == Kind::Perform && edit.id == kFrequency)
+        if (edit.kind == Kind::Perform && edit.id == kFrequencyId)
             last = edit.value;
     }
     EXPECT_GT(last, before) << "dragging up raises the frequency";
-    EXPECT_EQ(controller->getParamNormalized(kFrequency), last);
+    EXPECT_EQ(controller->getParamNormalized(kFrequencyId), last);
 
     handler.edits.clear();
     window.press(hp.x, hp.y);
@@ -341,9 +337,9 @@ TEST_F(BundleEditor, ADragAndAClickReachTheHost)
     window.pump(100);
     bool switchedOn = false;
     for (const auto& edit : handler.edits)
-        switchedOn |= edit.kind == Kind::Perform && edit.id == kHighPass && edit.value == 1.0;
+        switchedOn |= edit.kind == Kind::Perform && edit.id == kHighPassId && edit.value == 1.0;
     EXPECT_TRUE(switchedOn);
-    EXPECT_EQ(controller->getParamNormalized(kHighPass), 1.0);
+    EXPECT_EQ(controller->getParamNormalized(kHighPassId), 1.0);
     EXPECT_EQ(view->removed(), kResultOk);
 }
 
@@ -373,9 +369,9 @@ TEST_F(BundleEditor, CtrlClickGivesBackTheParametersOwnDefault)
         const char* defaultText;
     };
     const Case cases[] = {
-        {kFrequency, Layout::kFrequencyX, Layout::kFrequencyY, Layout::kFrequencyX,
+        {kFrequencyId, Layout::kFrequencyX, Layout::kFrequencyY, Layout::kFrequencyX,
          Layout::kFrequencyY + 50, "2000"},
-        {kLevel, Layout::kLevelHandleX, Layout::kLevelY, 150, Layout::kLevelY, "0.00"},
+        {kLevelId, Layout::kLevelHandleX, Layout::kLevelY, 150, Layout::kLevelY, "0.00"},
     };
     attach();
     for (const Case& c : cases)
@@ -402,10 +398,11 @@ TEST_F(BundleEditor, TypedValueIsReadAsTheHostReadsIt)
         const char* shown;
     };
     const Case cases[] = {
-        {kFrequency, Layout::kFrequencyX, Layout::kFrequencyTextY, L"1200\n", "1200", "1200"},
-        {kFrequency, Layout::kFrequencyX, Layout::kFrequencyTextY, L"850 Hz\n", "850 Hz", "850"},
-        {kFrequency, Layout::kFrequencyX, Layout::kFrequencyTextY, L"2577\b\b00\n", "2500", "2500"},
-        {kLevel, Layout::kLevelTextX, Layout::kLevelY, L"-6\n", "-6", "-6.00"},
+        {kFrequencyId, Layout::kFrequencyX, Layout::kFrequencyTextY, L"1200\n", "1200", "1200"},
+        {kFrequencyId, Layout::kFrequencyX, Layout::kFrequencyTextY, L"850 Hz\n", "850 Hz", "850"},
+        {kFrequencyId, Layout::kFrequencyX, Layout::kFrequencyTextY, L"2577\b\b00\n", "2500",
+         "2500"},
+        {kLevelId, Layout::kLevelTextX, Layout::kLevelY, L"-6\n", "-6", "-6.00"},
     };
     attach();
     for (const Case& c : cases)
@@ -423,17 +420,17 @@ TEST_F(BundleEditor, TypedValueIsReadAsTheHostReadsIt)
 TEST_F(BundleEditor, EscapeOrTextThatIsNoValueChangesNothing)
 {
     attach();
-    const std::string before = textOf(kFrequency);
+    const std::string before = textOf(kFrequencyId);
     for (const wchar_t* keys : {L"1200\x1b", L"abc\n"})
     {
         SCOPED_TRACE(keys[0] == L'1' ? "Escape" : "no number");
         typeInto(Layout::kFrequencyX, Layout::kFrequencyTextY, keys);
         EXPECT_TRUE(handler.edits.empty());
-        EXPECT_EQ(textOf(kFrequency), before);
+        EXPECT_EQ(textOf(kFrequencyId), before);
     }
     // The field has closed: the knob above takes a drag as before.
     drag(Layout::kFrequencyX, Layout::kFrequencyY, Layout::kFrequencyX, Layout::kFrequencyY - 20);
-    oneGesture(kFrequency);
+    oneGesture(kFrequencyId);
     EXPECT_EQ(view->removed(), kResultOk);
 }
 
@@ -496,13 +493,13 @@ TEST_P(ScaledBundleEditor, DragMovesAsFarAsTheSameLogicalDistance)
     attach();
     setScale(GetParam());
     drag(at(Layout::kDepthX), at(Layout::kDepthY), at(Layout::kDepthX), at(Layout::kDepthY - 40));
-    EXPECT_NEAR(oneGesture(kDepth), 0.5 + 40 / 200.0, 1e-6);
+    EXPECT_NEAR(oneGesture(kDepthId), 0.5 + 40 / 200.0, 1e-6);
 
     handler.edits.clear();
     window.press(at(Layout::kHPX), at(Layout::kHPY));
     window.release(at(Layout::kHPX), at(Layout::kHPY));
     window.pump(100);
-    EXPECT_EQ(oneGesture(kHighPass), 1.0);
+    EXPECT_EQ(oneGesture(kHighPassId), 1.0);
     EXPECT_EQ(view->removed(), kResultOk);
 }
 
@@ -511,8 +508,8 @@ TEST_P(ScaledBundleEditor, ValueTypedInPlace)
     attach();
     setScale(GetParam());
     typeInto(at(Layout::kFrequencyX), at(Layout::kFrequencyTextY), L"1200\n");
-    EXPECT_NEAR(oneGesture(kFrequency), valueOfText(kFrequency, "1200"), 1e-6);
-    EXPECT_EQ(textOf(kFrequency), "1200");
+    EXPECT_NEAR(oneGesture(kFrequencyId), valueOfText(kFrequencyId, "1200"), 1e-6);
+    EXPECT_EQ(textOf(kFrequencyId), "1200");
     EXPECT_EQ(view->removed(), kResultOk);
 }
 

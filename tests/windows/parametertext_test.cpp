@@ -3,6 +3,7 @@
 // in getParamValueByString, which must refuse text that holds no number.
 
 #include "loadedbundle.h"
+#include "plugids.h"
 
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "public.sdk/source/vst/hosting/hostclasses.h"
@@ -14,10 +15,6 @@ using namespace Steinberg::Vst;
 
 namespace
 {
-
-constexpr ParamID kLevel = 0;
-constexpr ParamID kFrequency = 1;
-constexpr ParamID kDegree = 3;
 
 struct ParameterText : kvtest::LoadedBundle
 {
@@ -58,8 +55,8 @@ TEST_F(ParameterText, NumbersAreReadWithOrWithoutTheirUnit)
         double plain;
     };
     for (const Case& c :
-         {Case{kFrequency, L"1200", 1200}, Case{kFrequency, L" 850 Hz", 850},
-          Case{kLevel, L"-6", -6}, Case{kLevel, L"-6 dB", -6}, Case{kDegree, L"90", 90}})
+         {Case{kFrequencyId, L"1200", 1200}, Case{kFrequencyId, L" 850 Hz", 850},
+          Case{kLevelId, L"-6", -6}, Case{kLevelId, L"-6 dB", -6}, Case{kDegreeId, L"90", 90}})
     {
         ParamValue value = -1;
         ASSERT_EQ(read(c.id, c.text, value), kResultTrue) << c.text;
@@ -69,7 +66,7 @@ TEST_F(ParameterText, NumbersAreReadWithOrWithoutTheirUnit)
 
 TEST_F(ParameterText, TextWithoutANumberIsRefused)
 {
-    for (ParamID id : {kLevel, kFrequency, kDegree})
+    for (ParamID id : {kLevelId, kFrequencyId, kDegreeId})
         for (const wchar_t* text : {L"loud", L"", L"dB", L"nan", L"\u00b190"})
         {
             ParamValue value = -1;

@@ -2,8 +2,6 @@
 
 #include "vstgui/lib/cframe.h"
 
-#include <cmath>
-
 namespace VSTGUI
 {
 
