@@ -19,6 +19,7 @@
 #include "pluginterfaces/vst/ivstplugview.h"
 #include "public.sdk/source/vst/hosting/hostclasses.h"
 #include "vstgui/lib/controls/conoffbutton.h"
+#include "vstgui/lib/controls/ctextedit.h"
 #include "vstgui/lib/controls/ctextlabel.h"
 #include "vstgui/plugin-bindings/vst3editor.h"
 #include "vstgui/vstguiinit.h"
@@ -605,6 +606,26 @@ TEST_F(InProcessEditor, KeyboardFocusFollowsWindows)
     window.pump(50);
     EXPECT_FALSE(frame->hasKeyboardFocus());
     EXPECT_NE(frame->getFocusView(), nullptr) << "the focus view waits for the keys";
+}
+
+// WM_CHAR brings UTF-16: a character beyond the first plane comes in two halves, which make one
+// character of the field; control characters (Ctrl + Backspace's DEL, a half without its
+// partner) type nothing, and the editing keys come as WM_KEYDOWN.
+TEST_F(InProcessEditor, TypedCharactersReachTheFieldWhole)
+{
+    // Frequency's value display.
+    window.doubleClick(56, 143);
+    window.pump(100);
+    auto* field = dynamic_cast<VSTGUI::CTextEdit*>(editor->getFrame()->getFocusView());
+    ASSERT_NE(field, nullptr);
+    window.type(L"1\u00e9\U0001F600\x7f\xdc00"
+                L"2\b3");
+    window.pump(100);
+    EXPECT_EQ(field->getText(), "1\xc3\xa9\xf0\x9f\x98\x80"
+                                "3");
+    window.type(L"\x1b");
+    window.pump(100);
+    EXPECT_EQ(editor->getFrame()->getFocusView(), nullptr) << "Escape closes the field";
 }
 
 } // namespace
