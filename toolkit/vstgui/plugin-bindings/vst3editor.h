@@ -19,13 +19,13 @@ namespace VSTGUI
 
 // The VST 3 editor view: builds a template of a UI description into a frame shown in a child
 // window of the host's (an X11 window for "X11EmbedWindowID" on Linux, a Win32 window for
-// "HWND" on Windows), and keeps every control whose tag is a
-// parameter id in step with that parameter both ways: a bound control's default value is its
-// parameter's (unless the description gives one), and a bound value display can be typed into
-// through the controller's own text reading. The host's content scale factor scales the whole
-// editor. It holds a reference to its edit controller for its whole life; the controller
-// becomes its delegate when it is a VST3EditorDelegate. No exception leaves a call from the
-// host: a failing call answers kInternalError or kResultFalse.
+// "HWND" on Windows), and keeps every control whose tag is a parameter id in step with that
+// parameter both ways: a bound control's default value is its parameter's (unless the
+// description gives one), and a bound value display can be typed into through the controller's
+// own text reading. The host's content scale factor scales the whole editor. It holds a
+// reference to its edit controller for its whole life; the controller becomes its delegate when
+// it is a VST3EditorDelegate. No exception leaves a call from the host: a failing call answers
+// kInternalError or kResultFalse.
 class VST3Editor : public Steinberg::Vst::EditorView,
                    public IController,
                    public IEditorSnapshot,
