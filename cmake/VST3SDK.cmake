@@ -15,7 +15,7 @@ else()
     find_path(_vst3_root
         NAMES pluginterfaces/base/funknown.h
         PATHS /usr/share/juce/modules/juce_audio_processors/format_types/VST3_SDK
-        NO_DEFAULT_PATH)
+        NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
     set(KV_USE_SDK_STANDINS ON)
 endif()
 

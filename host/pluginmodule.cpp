@@ -1,74 +1,50 @@
 #include "pluginmodule.h"
 
-#include <dlfcn.h>
-#include <sys/stat.h>
-#include <sys/utsname.h>
+#include "modulelibrary.h"
 
 namespace kvhost
 {
 
-namespace
-{
-
-bool isDirectory(const std::string& path)
-{
-    struct stat st
-    {
-    };
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-std::string machineArchitecture()
-{
-    utsname name{};
-    if (uname(&name) != 0)
-        return "x86_64";
-    return name.machine;
-}
-
-} // namespace
-
 std::string PluginModule::libraryInBundle(const std::string& path)
 {
-    if (!isDirectory(path))
+    if (!modulelibrary::isDirectory(path))
         return path;
     std::string bundle = path;
-    while (bundle.size() > 1 && bundle.back() == '/')
+    while (bundle.size() > 1 && (bundle.back() == '/' || bundle.back() == '\\'))
         bundle.pop_back();
-    const auto slash = bundle.find_last_of('/');
+    const auto slash = bundle.find_last_of("/\\");
     std::string name = slash == std::string::npos ? bundle : bundle.substr(slash + 1);
     const auto dot = name.rfind(".vst3");
     if (dot != std::string::npos)
         name.erase(dot);
-    return bundle + "/Contents/" + machineArchitecture() + "-linux/" + name + ".so";
+    return modulelibrary::binaryInBundle(bundle, name);
 }
 
 std::unique_ptr<PluginModule> PluginModule::load(const std::string& path, std::string& error)
 {
-    using EntryFunc = bool (*)(void*);
     using FactoryFunc = Steinberg::IPluginFactory* (*)();
 
     std::unique_ptr<PluginModule> module(new PluginModule);
     module->library = libraryInBundle(path);
-    module->dl = dlopen(module->library.c_str(), RTLD_LAZY | RTLD_LOCAL);
+    std::string why;
+    module->dl = modulelibrary::open(module->library, why);
     if (!module->dl)
     {
-        const char* why = dlerror();
-        error = "cannot load " + module->library + ": " + (why ? why : "unknown error");
+        error = "cannot load " + module->library + ": " + why;
         return nullptr;
     }
 
-    auto entry = reinterpret_cast<EntryFunc>(dlsym(module->dl, "ModuleEntry"));
-    auto getFactory = reinterpret_cast<FactoryFunc>(dlsym(module->dl, "GetPluginFactory"));
+    void* entry = module->symbol(modulelibrary::kEntryName);
+    auto getFactory = reinterpret_cast<FactoryFunc>(module->symbol("GetPluginFactory"));
     if (!entry || !getFactory)
     {
-        error =
-            module->library + " is not a VST 3 module (ModuleEntry or GetPluginFactory missing)";
+        error = module->library + " is not a VST 3 module (" + modulelibrary::kEntryName +
+                " or GetPluginFactory missing)";
         return nullptr;
     }
-    if (!entry(module->dl))
+    if (!modulelibrary::enter(module->dl, entry))
     {
-        error = module->library + ": ModuleEntry failed";
+        error = module->library + ": " + modulelibrary::kEntryName + " failed";
         return nullptr;
     }
     module->entered = true;
@@ -80,6 +56,11 @@ std::unique_ptr<PluginModule> PluginModule::load(const std::string& path, std::s
         return nullptr;
     }
     return module;
+}
+
+void* PluginModule::symbol(const char* name) const
+{
+    return modulelibrary::symbol(dl, name);
 }
 
 Steinberg::IPluginFactory* PluginModule::refreshFactory()
@@ -96,11 +77,10 @@ PluginModule::~PluginModule()
         pluginFactory->release();
     if (entered)
     {
-        if (auto exitFunc = reinterpret_cast<bool (*)()>(dlsym(dl, "ModuleExit")))
-            exitFunc();
+        if (void* exitFunc = symbol(modulelibrary::kExitName))
+            modulelibrary::exit(exitFunc);
     }
-    if (dl)
-        dlclose(dl);
+    modulelibrary::close(dl);
 }
 
 } // namespace kvhost

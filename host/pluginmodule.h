@@ -1,8 +1,9 @@
 #pragma once
 
-// Loads a VST 3 module the way a Linux host does: dlopen the shared library
-// inside the bundle, call ModuleEntry with the handle, take the factory from
-// GetPluginFactory; on unload release the factory, call ModuleExit, dlclose.
+// Loads a VST 3 module the way a host does: open the library inside the bundle,
+// call its entry function (ModuleEntry with the dlopen handle on Linux, InitDll on
+// Windows), take the factory from GetPluginFactory; on unload release the
+// factory, call the exit function (ModuleExit, ExitDll) and close the library.
 
 #include "pluginterfaces/base/ipluginbase.h"
 
@@ -28,7 +29,9 @@ class PluginModule
     // when ours was the last reference).
     Steinberg::IPluginFactory* refreshFactory();
     const std::string& libraryPath() const { return library; }
+    // The library's handle (dlopen's, or the HMODULE) and an exported symbol of it.
     void* handle() const { return dl; }
+    void* symbol(const char* name) const;
 
     // Creates an instance of the class `cid` through the factory and queries
     // interface T; null when the factory refuses.

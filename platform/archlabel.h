@@ -24,6 +24,10 @@ std::string macArchitectureLabel(const SysctlByName& sysctlByName);
 // The Linux label for a machine name as uname reports it ("x86_64" gives "x86_64-linux").
 std::string linuxArchitectureLabel(const std::string& machine);
 
+// The Windows label for a processor architecture as GetNativeSystemInfo reports it
+// (PROCESSOR_ARCHITECTURE_AMD64 gives "x86_64-win"; ARM64 "arm64-win", INTEL "x86-win").
+std::string windowsArchitectureLabel(unsigned short processorArchitecture);
+
 // The label for the machine this code runs on.
 std::string architectureLabel();
 

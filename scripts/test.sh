@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the normal build (with the Ardour and GUI tests
 # under a virtual X display), the whole suite again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the threading tests under ThreadSanitizer.
+# UndefinedBehaviorSanitizer, the threading tests under ThreadSanitizer, and the
+# Windows build's tests under Wine (which compare its sound with the files the
+# normal build's tests wrote).
 #
 #   scripts/test.sh            all three builds
 #   KV_TEST_QUICK=1 scripts/test.sh   the normal build only
@@ -31,3 +33,7 @@ if [ -z "${KV_TEST_QUICK:-}" ]; then
         build_and_test build-tsan statehandover_tests "-L threading" -DKV_SANITIZE=thread \
         -DKV_BUILD_BENCH=OFF
 fi
+
+echo "== Windows x64 (MinGW-w64, tests under Wine)"
+build_and_test build-windows "" "" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DKV_BUILD_TESTS=ON \
+    -DKV_SCENARIO_REFERENCE_DIR="$PWD/build/tests/scenarios/output"

@@ -50,8 +50,9 @@ bool scanLeadingNumber(const TChar* string, double& number)
 }
 
 // Typed text as the range's own reading (leading number, clamped, converted),
-// except that a number reading as NaN ("nan") is refused: no range holds it, and
-// the host would otherwise be handed a NaN as the parameter's value.
+// except that text without a number, or a number reading as NaN ("nan"), is
+// refused: no range holds it, and the host would otherwise be handed a made-up
+// or NaN value.
 bool readTypedValue(const RangeParameter& param, const TChar* string, ParamValue& valueNormalized)
 {
     double plain = 0.0;

@@ -6,6 +6,7 @@
 
 #include "plugids.h"
 
+#include "pluginterfaces/base/fstrdefs.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 
 #include <array>
@@ -39,16 +40,16 @@ inline constexpr int32 kAutomate = ParameterInfo::kCanAutomate;
 inline constexpr int32 kAutomateBypass = ParameterInfo::kCanAutomate | ParameterInfo::kIsBypass;
 
 inline constexpr std::array<ParamSpec, kNumParams> kParamTable = {{
-    {kLevelId, u"Level", u"dB", ParamKind::Linear, -36.0, 12.0, 0.0, kAutomate, 2},
-    {kFrequencyId, u"Frequency", u"Hz", ParamKind::Exponential, 300.0, 3000.0, 2000.0, kAutomate,
-     0},
-    {kDepthId, u"Depth", u"%", ParamKind::Linear, 0.0, 100.0, 50.0, kAutomate, 0},
-    {kDegreeId, u"Degree", u"deg", ParamKind::Linear, 0.0, 180.0, 90.0, kAutomate, 0},
-    {kRateId, u"Rate", u"Hz", ParamKind::Linear, 0.0, 6.0, 4.0, kAutomate, 2},
-    {kQFactorId, u"Q Factor", u"%", ParamKind::Linear, 0.0, 100.0, 70.0, kAutomate, 0},
-    {kMixId, u"Mix", u"%", ParamKind::Linear, 0.0, 100.0, 100.0, kAutomate, 0},
-    {kHighPassId, u"HP", nullptr, ParamKind::Switch, 0.0, 1.0, 0.0, kAutomate, 0},
-    {kBypassId, u"Bypass", nullptr, ParamKind::Switch, 0.0, 1.0, 0.0, kAutomateBypass, 0},
+    {kLevelId, STR16("Level"), STR16("dB"), ParamKind::Linear, -36.0, 12.0, 0.0, kAutomate, 2},
+    {kFrequencyId, STR16("Frequency"), STR16("Hz"), ParamKind::Exponential, 300.0, 3000.0, 2000.0,
+     kAutomate, 0},
+    {kDepthId, STR16("Depth"), STR16("%"), ParamKind::Linear, 0.0, 100.0, 50.0, kAutomate, 0},
+    {kDegreeId, STR16("Degree"), STR16("deg"), ParamKind::Linear, 0.0, 180.0, 90.0, kAutomate, 0},
+    {kRateId, STR16("Rate"), STR16("Hz"), ParamKind::Linear, 0.0, 6.0, 4.0, kAutomate, 2},
+    {kQFactorId, STR16("Q Factor"), STR16("%"), ParamKind::Linear, 0.0, 100.0, 70.0, kAutomate, 0},
+    {kMixId, STR16("Mix"), STR16("%"), ParamKind::Linear, 0.0, 100.0, 100.0, kAutomate, 0},
+    {kHighPassId, STR16("HP"), nullptr, ParamKind::Switch, 0.0, 1.0, 0.0, kAutomate, 0},
+    {kBypassId, STR16("Bypass"), nullptr, ParamKind::Switch, 0.0, 1.0, 0.0, kAutomateBypass, 0},
 }};
 
 // A normalized value as far as a host may see it: within 0..1, NaN read as 0 (the

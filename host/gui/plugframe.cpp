@@ -1,5 +1,9 @@
 #include "plugframe.h"
 
+#if SMTG_OS_LINUX
+#include "runloop.h"
+#endif
+
 namespace kvhost
 {
 
@@ -7,12 +11,18 @@ using namespace Steinberg;
 
 PlugFrame::PlugFrame(RunLoop* runLoop) : runLoop(runLoop)
 {
-    runLoop->addRef();
+#if SMTG_OS_LINUX
+    if (runLoop)
+        runLoop->addRef();
+#endif
 }
 
 PlugFrame::~PlugFrame()
 {
-    runLoop->release();
+#if SMTG_OS_LINUX
+    if (runLoop)
+        runLoop->release();
+#endif
 }
 
 tresult PLUGIN_API PlugFrame::resizeView(IPlugView* view, ViewRect* newSize)
@@ -25,12 +35,14 @@ tresult PLUGIN_API PlugFrame::resizeView(IPlugView* view, ViewRect* newSize)
 
 tresult PLUGIN_API PlugFrame::queryInterface(const TUID iid, void** obj)
 {
-    if (FUnknownPrivate::iidEqual(iid, Linux::IRunLoop::iid))
+#if SMTG_OS_LINUX
+    if (runLoop && FUnknownPrivate::iidEqual(iid, Linux::IRunLoop::iid))
     {
         runLoop->addRef();
         *obj = static_cast<Linux::IRunLoop*>(runLoop);
         return kResultOk;
     }
+#endif
     QUERY_INTERFACE(iid, obj, FUnknown::iid, IPlugFrame)
     QUERY_INTERFACE(iid, obj, IPlugFrame::iid, IPlugFrame)
     *obj = nullptr;

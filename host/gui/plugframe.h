@@ -1,9 +1,7 @@
 #pragma once
 
-// The host's frame around a plug-in editor: it answers resize requests and hands out the
-// host's run loop (editors on Linux ask the frame for IRunLoop).
-
-#include "runloop.h"
+// The host's frame around a plug-in editor: it answers resize requests and, on Linux, hands out
+// the host's run loop (editors there ask the frame for IRunLoop; on Windows they need none).
 
 #include "pluginterfaces/gui/iplugview.h"
 
@@ -12,10 +10,13 @@
 namespace kvhost
 {
 
+class RunLoop;
+
 class PlugFrame : public Steinberg::IPlugFrame
 {
   public:
-    explicit PlugFrame(RunLoop* runLoop);
+    // Linux: the run loop is required, and held while the frame lives.
+    explicit PlugFrame(RunLoop* runLoop = nullptr);
     virtual ~PlugFrame();
 
     Steinberg::tresult PLUGIN_API resizeView(Steinberg::IPlugView* view,

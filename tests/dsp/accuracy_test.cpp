@@ -2,6 +2,7 @@
 // CPU runs, the block sizes a host uses, parameter changes through the whole range and in every
 // block, several sample rates.
 
+#include "accuracyscenarios.h"
 #include "enginetestutil.h"
 #include "referencekernel.h"
 
@@ -83,36 +84,6 @@ double deviation(KernelPath path, double sampleRate, const std::vector<ParamStor
                      });
 }
 
-// Ten seconds through the corners of the range: each store holds for one second.
-std::vector<ParamStore> tenSecondsOfChanges()
-{
-    std::vector<ParamStore> stores(10);
-    stores[1].qFactor = 1.0;
-    stores[1].depth = 1.0;
-    stores[1].rate = 1.0;
-    stores[2] = stores[1];
-    stores[2].highPass = true;
-    stores[3] = stores[2];
-    stores[3].frequency = 1.0;
-    stores[4] = stores[3];
-    stores[4].frequency = 0.0;
-    stores[4].qFactor = 0.0;
-    stores[5].highPass = false;
-    stores[5].mix = 0.5;
-    stores[5].level = 0.9;
-    stores[6] = stores[5];
-    stores[6].rate = 0.0;
-    stores[7].rate = 0.5;
-    stores[7].degree = 1.0;
-    stores[7].depth = 1.0;
-    stores[8] = stores[7];
-    stores[8].highPass = true;
-    stores[8].qFactor = 1.0;
-    stores[9].degree = 0.0;
-    stores[9].frequency = 0.3;
-    return stores;
-}
-
 // Every parameter moving in every block, as a host's automation sends it, with "HP" flipping
 // now and then: each block starts with an update, whatever the coefficients computed ahead.
 std::vector<ParamStore> automationOverTwoSeconds(size_t blockSize)
@@ -190,18 +161,7 @@ TEST_P(RangeCornersAtRate, FollowTheFormulas)
     const auto [path, sampleRate] = GetParam();
     if (!Steinberg::Vst::kernelPathRuns(path))
         GTEST_SKIP() << "this CPU cannot run the " << pathName(path) << " path";
-    std::vector<ParamStore> stores(3);
-    for (ParamStore& s : stores)
-    {
-        s.depth = 1.0;
-        s.rate = 1.0;
-    }
-    stores[0].frequency = 1.0; // widest sweep, least resonance: the resonator's largest angle
-    stores[0].qFactor = 0.0;
-    stores[1] = stores[0];
-    stores[1].highPass = true;
-    stores[2].frequency = 0.0; // lowest sweep, most resonance
-    stores[2].qFactor = 1.0;
+    const std::vector<ParamStore> stores = rangeCorners();
     const size_t quarterSecond = static_cast<size_t>(sampleRate / 4);
     EXPECT_LE(deviation(path, sampleRate, stores, quarterSecond, 64), 1e-4);
 }

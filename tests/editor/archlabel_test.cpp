@@ -1,5 +1,5 @@
-// The architecture label: the macOS mapping through a stand-in for sysctlbyname, and the
-// Linux one from the machine name.
+// The architecture label: the macOS mapping through a stand-in for sysctlbyname, the Linux one
+// from the machine name, and the Windows one from the processor architecture.
 
 #include "archlabel.h"
 
@@ -71,6 +71,14 @@ TEST(LinuxLabel, MachineNameWithLinux)
     EXPECT_EQ(kv::platform::linuxArchitectureLabel("x86_64"), "x86_64-linux");
     EXPECT_EQ(kv::platform::linuxArchitectureLabel("aarch64"), "aarch64-linux");
     EXPECT_EQ(kv::platform::linuxArchitectureLabel(""), "unknown");
+}
+
+TEST(WindowsLabel, ProcessorArchitectures)
+{
+    const std::pair<unsigned short, const char*> cases[] = {
+        {9, "x86_64-win"}, {12, "arm64-win"}, {0, "x86-win"}, {6, "unknown"}, {0xFFFF, "unknown"}};
+    for (const auto& [architecture, label] : cases)
+        EXPECT_EQ(kv::platform::windowsArchitectureLabel(architecture), label) << architecture;
 }
 
 TEST(LinuxLabel, ThisMachine)

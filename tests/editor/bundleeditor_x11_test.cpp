@@ -4,6 +4,7 @@
 // the About text appear.
 
 #include "componenthandler.h"
+#include "editorchecks.h"
 #include "editorhost.h"
 #include "pluginmodule.h"
 #include "plugids.h"
@@ -21,7 +22,6 @@
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
-using Kind = kvhost::ComponentHandler::Kind;
 
 namespace
 {
@@ -163,27 +163,8 @@ class BundleEditor : public ::testing::Test
         settle();
     }
 
-    ParamValue defaultOf(ParamID id)
-    {
-        for (int32 i = 0; i < controller->getParameterCount(); ++i)
-        {
-            ParameterInfo info{};
-            if (controller->getParameterInfo(i, info) == kResultOk && info.id == id)
-                return info.defaultNormalizedValue;
-        }
-        ADD_FAILURE() << "no parameter " << id;
-        return -1;
-    }
-
-    std::string textOf(ParamID id)
-    {
-        String128 text{};
-        controller->getParamStringByValue(id, controller->getParamNormalized(id), text);
-        std::string ascii;
-        for (int i = 0; text[i]; ++i)
-            ascii += static_cast<char>(text[i]);
-        return ascii;
-    }
+    ParamValue defaultOf(ParamID id) { return kvtest::defaultOf(*controller, id); }
+    std::string textOf(ParamID id) { return kvtest::textOf(*controller, id); }
 
     void setScale(float factor)
     {
@@ -193,19 +174,7 @@ class BundleEditor : public ::testing::Test
         settle();
     }
 
-    // Edits for one parameter: a begin, performs, an end; answers the last value performed.
-    double expectOneGesture(ParamID id)
-    {
-        const auto& edits = handler->edits;
-        EXPECT_GE(edits.size(), 3u);
-        if (edits.size() < 3)
-            return -1;
-        EXPECT_EQ(edits.front().kind, Kind::Begin);
-        EXPECT_EQ(edits.back().kind, Kind::End);
-        for (const auto& e : edits)
-            EXPECT_EQ(e.id, id);
-        return edits[edits.size() - 2].value;
-    }
+    double expectOneGesture(ParamID id) { return kvtest::expectOneGesture(*handler, id); }
 
     // Pixels of the About label's area that differ from its top-left pixel.
     int markedPixelsInAboutLabel() const
@@ -316,12 +285,8 @@ TEST_F(BundleEditor, TypedValueIsReadAsTheHostReadsIt)
         handler->edits.clear();
         doubleClick(c.x, c.y);
         type(std::string(c.keys) + "\n");
-        String128 typed{};
-        for (int i = 0; c.text[i]; ++i)
-            typed[i] = static_cast<char16>(c.text[i]);
-        ParamValue expected = -1;
-        ASSERT_EQ(controller->getParamValueByString(c.id, typed, expected), kResultTrue);
-        EXPECT_NEAR(expectOneGesture(c.id), expected, 1e-6) << c.keys;
+        EXPECT_NEAR(expectOneGesture(c.id), kvtest::valueOfText(*controller, c.id, c.text), 1e-6)
+            << c.keys;
         EXPECT_EQ(handler->edits.size(), 3u) << c.keys;
         EXPECT_EQ(textOf(c.id), c.shown);
     }

@@ -17,7 +17,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <dlfcn.h>
 #include <vector>
 
 using namespace Steinberg;
@@ -40,11 +39,19 @@ std::string ascii(const char8* text)
 
 TEST_F(Bundle, ExportsOnlyTheEntryPoints)
 {
-    for (const char* name : {"GetPluginFactory", "ModuleEntry", "ModuleExit"})
-        EXPECT_NE(dlsym(module->handle(), name), nullptr) << name;
+#if defined(_WIN32)
+    const char* const exported[] = {"GetPluginFactory", "InitDll", "ExitDll"};
+    const char* const otherPlatforms[] = {"ModuleEntry", "bundleEntry"};
+#else
+    const char* const exported[] = {"GetPluginFactory", "ModuleEntry", "ModuleExit"};
+    const char* const otherPlatforms[] = {"InitDll", "bundleEntry"};
+#endif
+    for (const char* name : exported)
+        EXPECT_NE(module->symbol(name), nullptr) << name;
+    for (const char* name : otherPlatforms)
+        EXPECT_EQ(module->symbol(name), nullptr) << name;
     // Our own and the SDK's symbols stay inside the module.
-    EXPECT_EQ(dlsym(module->handle(), "_ZN9Steinberg14gPluginFactoryE"), nullptr);
-    EXPECT_EQ(dlsym(module->handle(), "bundleEntry"), nullptr);
+    EXPECT_EQ(module->symbol("_ZN9Steinberg14gPluginFactoryE"), nullptr);
 }
 
 TEST_F(Bundle, FactoryDescribesVendorAndProcessorClass)
@@ -80,14 +87,13 @@ TEST_F(Bundle, FactoryDescribesVendorAndProcessorClass)
               kResultOk);
     PClassInfoW wide;
     ASSERT_EQ(factory3->getClassInfoUnicode(0, &wide), kResultOk);
-    EXPECT_EQ(std::u16string(wide.name), u"kv Filter");
+    EXPECT_EQ(std::basic_string<char16>(wide.name), STR16("kv Filter"));
     factory3->release();
 }
 
 TEST_F(Bundle, FactoryIsSharedUntilReleasedThenBuiltAfresh)
 {
-    auto getFactory =
-        reinterpret_cast<IPluginFactory* (*)()>(dlsym(module->handle(), "GetPluginFactory"));
+    auto getFactory = reinterpret_cast<IPluginFactory* (*)()>(module->symbol("GetPluginFactory"));
     IPluginFactory* first = module->factory();
     IPluginFactory* again = getFactory();
     EXPECT_EQ(again, first);
@@ -143,7 +149,7 @@ TEST_F(Bundle, RunsAHostLifecycleIn32And64BitWithoutAllocating)
     for (int32 sampleSize : {kSample32, kSample64})
     {
         SCOPED_TRACE(sampleSize);
-        HostedProcessor hosted(*module, sampleSize);
+        kvtest::HostedProcessor hosted(*module, sampleSize);
         ASSERT_TRUE(hosted.ok);
 
         kvhost::ParameterChanges changes;
@@ -194,7 +200,7 @@ TEST_F(Bundle, RunsAHostLifecycleIn32And64BitWithoutAllocating)
         EXPECT_EQ(saved.getData()[64], 1);
 
         MemoryStream other;
-        HostedProcessor second(*module, sampleSize);
+        kvtest::HostedProcessor second(*module, sampleSize);
         saved.seek(0, IBStream::kIBSeekSet, nullptr);
         ASSERT_EQ(second.component->setState(&saved), kResultOk);
         ASSERT_EQ(second.component->getState(&other), kResultOk);
@@ -205,7 +211,7 @@ TEST_F(Bundle, RunsAHostLifecycleIn32And64BitWithoutAllocating)
 
 TEST_F(Bundle, RefusesOddHostCallsWithoutHarm)
 {
-    HostedProcessor hosted(*module);
+    kvtest::HostedProcessor hosted(*module);
     ASSERT_TRUE(hosted.ok);
     EXPECT_EQ(hosted.component->initialize(&hosted.host), kResultFalse);
     EXPECT_EQ(hosted.component->getBusCount(kAudio, kInput), 1);

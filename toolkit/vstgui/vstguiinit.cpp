@@ -1,7 +1,13 @@
 #include "vstgui/vstguiinit.h"
 
+#include "vstgui/platform/platformfile.h"
+
+#if defined(_WIN32)
+#include "vstgui/platform/win32/win32strings.h"
+#else
 #include <dlfcn.h>
 #include <link.h>
+#endif
 
 namespace VSTGUI
 {
@@ -22,16 +28,30 @@ ToolkitState& state()
     return instance;
 }
 
-std::string parentFolder(const std::string& path)
-{
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
+using platform::parentFolder;
 
+#if defined(_WIN32)
+// The module handle is the DLL's HMODULE.
+std::string modulePathOf(void* moduleHandle)
+{
+    auto module = static_cast<HMODULE>(moduleHandle);
+    if (!module)
+        GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                               GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                           reinterpret_cast<LPCWSTR>(&modulePathOf), &module);
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;)
+    {
+        const DWORD length =
+            GetModuleFileNameW(module, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0)
+            return {};
+        if (length < path.size())
+            return toUTF8(path.c_str(), static_cast<int>(length));
+        path.resize(path.size() * 2); // a long path (\\?\…) did not fit
+    }
+}
+#else
 std::string modulePathOf(void* moduleHandle)
 {
     if (moduleHandle)
@@ -47,6 +67,7 @@ std::string modulePathOf(void* moduleHandle)
         return info.dli_fname;
     return {};
 }
+#endif
 
 } // namespace
 

@@ -2,9 +2,9 @@
 
 #include "vstgui/lib/vstguibase.h"
 
+#include <cstdint>
 #include <string>
-
-typedef struct _cairo_surface cairo_surface_t;
+#include <vector>
 
 namespace VSTGUI
 {
@@ -17,11 +17,8 @@ class COffscreenImage
 {
   public:
     explicit COffscreenImage(CFrame& frame);
-    ~COffscreenImage();
-    COffscreenImage(const COffscreenImage&) = delete;
-    COffscreenImage& operator=(const COffscreenImage&) = delete;
 
-    bool isValid() const { return surface != nullptr; }
+    bool isValid() const { return !pixels.empty(); }
     int getWidth() const { return width; }
     int getHeight() const { return height; }
     // Opaque colour of a pixel; black outside the image.
@@ -29,14 +26,21 @@ class COffscreenImage
     bool writePNG(const std::string& path) const;
 
   private:
-    cairo_surface_t* surface = nullptr;
     int width = 0;
     int height = 0;
+    std::vector<uint32_t> pixels; // 0xXXRRGGBB, rows top down
 };
 
-// Paints `area` (frame units) of a frame into a cairo surface of the frame's device size, over
-// the backdrop colour so that transparent views do not show stale pixels. Answers the window
-// pixels painted.
-CRect paintFrame(CFrame& frame, cairo_surface_t* target, const CRect& area);
+namespace platform
+{
+
+// What each drawing backend brings for off-screen pictures: the frame painted over the
+// backdrop into `pixels` (width * height, 0xXXRRGGBB, rows top down), and such pixels written
+// to a PNG file.
+bool paintFrameToPixels(CFrame& frame, int width, int height, std::vector<uint32_t>& pixels);
+bool writePixelsToPNG(const std::string& path, int width, int height,
+                      const std::vector<uint32_t>& pixels);
+
+} // namespace platform
 
 } // namespace VSTGUI

@@ -1,7 +1,7 @@
 #include "vstgui/platform/x11frame.h"
 
 #include "vstgui/lib/cframe.h"
-#include "vstgui/lib/coffscreenimage.h"
+#include "vstgui/platform/linux/cairodrawcontext.h"
 
 #include "pluginterfaces/gui/iplugview.h"
 

@@ -3,7 +3,10 @@
 #include "vstgui/lib/coffscreenimage.h"
 #include "vstgui/lib/controls/ccontrol.h"
 #include "vstgui/lib/controls/ctextlabel.h"
+#include "vstgui/lib/iplatformframe.h"
+#if !defined(_WIN32)
 #include "vstgui/platform/x11frame.h"
+#endif
 
 #include "base/source/fstring.h"
 #include "pluginterfaces/gui/iplugview.h"
@@ -190,12 +193,6 @@ tresult PLUGIN_API VST3Editor::setContentScaleFactor(ScaleFactor factor)
                     });
 }
 
-tresult PLUGIN_API VST3Editor::isPlatformTypeSupported(FIDString type)
-{
-    return type && std::strcmp(type, kPlatformTypeX11EmbedWindowID) == 0 ? kResultTrue
-                                                                         : kResultFalse;
-}
-
 tresult PLUGIN_API VST3Editor::attached(void* parent, FIDString type)
 {
     if (isPlatformTypeSupported(type) != kResultTrue || !parent || isAttached())
@@ -210,6 +207,14 @@ tresult PLUGIN_API VST3Editor::attached(void* parent, FIDString type)
                             return kResultFalse;
                         });
     return hostCall(kInternalError, [&] { return EditorView::attached(parent, type); });
+}
+
+// The window system's part: X11 here, Win32 in platform/win32.
+#if !defined(_WIN32)
+tresult PLUGIN_API VST3Editor::isPlatformTypeSupported(FIDString type)
+{
+    return type && std::strcmp(type, kPlatformTypeX11EmbedWindowID) == 0 ? kResultTrue
+                                                                         : kResultFalse;
 }
 
 bool VST3Editor::attachTo(void* parent)
@@ -231,6 +236,7 @@ bool VST3Editor::attachTo(void* parent)
     frame->setPlatformFrame(std::move(window));
     return true;
 }
+#endif
 
 tresult PLUGIN_API VST3Editor::removed()
 {

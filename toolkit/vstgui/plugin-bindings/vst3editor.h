@@ -17,14 +17,15 @@
 namespace VSTGUI
 {
 
-// The VST 3 editor view: builds a template of a UI description into a frame shown in an X11
-// child window of the host's ("X11EmbedWindowID" only), and keeps every control whose tag is a
-// parameter id in step with that parameter both ways: a bound control's default value is its
-// parameter's (unless the description gives one), and a bound value display can be typed into
-// through the controller's own text reading. The host's content scale factor scales the whole
-// editor. It holds a reference to its edit controller for its whole life; the controller
-// becomes its delegate when it is a VST3EditorDelegate. No exception leaves a call from the
-// host: a failing call answers kInternalError or kResultFalse.
+// The VST 3 editor view: builds a template of a UI description into a frame shown in a child
+// window of the host's (an X11 window for "X11EmbedWindowID" on Linux, a Win32 window for
+// "HWND" on Windows), and keeps every control whose tag is a parameter id in step with that
+// parameter both ways: a bound control's default value is its parameter's (unless the
+// description gives one), and a bound value display can be typed into through the controller's
+// own text reading. The host's content scale factor scales the whole editor. It holds a
+// reference to its edit controller for its whole life; the controller becomes its delegate when
+// it is a VST3EditorDelegate. No exception leaves a call from the host: a failing call answers
+// kInternalError or kResultFalse.
 class VST3Editor : public Steinberg::Vst::EditorView,
                    public IController,
                    public IEditorSnapshot,
@@ -47,7 +48,7 @@ class VST3Editor : public Steinberg::Vst::EditorView,
     // and taken is the template's times the factor.
     Steinberg::tresult PLUGIN_API setContentScaleFactor(ScaleFactor factor) override;
     double getContentScaleFactor() const { return contentScale; }
-    // Past this the window would outgrow what X11 and the drawing library take.
+    // Past this the window would outgrow what the window system and the drawing library take.
     static constexpr double kMaxContentScale = 8.0;
 
     // Builds the view tree without a window (tests, pictures); `attached` does this itself.

@@ -3,12 +3,11 @@
 #include "vstgui/lib/controls/ccontrol.h"
 #include "vstgui/lib/cviewcontainer.h"
 #include "vstgui/lib/icontroller.h"
+#include "vstgui/platform/platformfile.h"
 #include "vstgui/uidescription/uiviewfactory.h"
 #include "vstgui/vstguiinit.h"
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 namespace VSTGUI
 {
@@ -31,17 +30,15 @@ UIDescription::UIDescription(std::string fileName) : fileName(std::move(fileName
 bool UIDescription::parse()
 {
     std::string path = fileName;
-    if (!path.empty() && path[0] != '/')
+    if (!path.empty() && !platform::isAbsolutePath(path))
         path = getResourcePath() + "/" + path;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string text;
+    if (!platform::readFile(path, text))
     {
         report("cannot read " + path);
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parseString(text.str());
+    return parseString(text);
 }
 
 bool UIDescription::parseString(const std::string& xml)

@@ -1,11 +1,8 @@
 #include "vstgui/uidescription/uidescriptionrecords.h"
-
-#include <expat.h>
+#include "vstgui/uidescription/xmlreader.h"
 
 #include <cstdlib>
 #include <cstring>
-#include <exception>
-#include <memory>
 
 namespace VSTGUI
 {
@@ -49,7 +46,7 @@ bool parseInteger(const std::string& text, int32_t& out)
     return true;
 }
 
-class Reader
+class Reader : public IXmlElementHandler
 {
   public:
     Reader(UIDescriptionRecords& records, std::vector<std::string>& diagnostics)
@@ -59,20 +56,13 @@ class Reader
 
     bool run(const std::string& xml)
     {
-        // Freed on every way out, also when a report cannot be written (out of memory).
-        const std::unique_ptr<XML_ParserStruct, void (*)(XML_Parser)> owner(
-            XML_ParserCreate("UTF-8"), XML_ParserFree);
-        if (!owner)
-            return false;
-        parser = owner.get();
-        XML_SetUserData(parser, this);
-        XML_SetElementHandler(parser, &Reader::onStart, &Reader::onEnd);
-        const bool ok =
-            XML_Parse(parser, xml.data(), static_cast<int>(xml.size()), 1) != XML_STATUS_ERROR;
-        if (failure)
-            std::rethrow_exception(failure);
+        XmlError error;
+        const bool ok = readXml(xml, *this, error);
         if (!ok)
-            report(std::string("malformed XML: ") + XML_ErrorString(XML_GetErrorCode(parser)));
+        {
+            line = error.line;
+            report("malformed XML: " + error.message);
+        }
         if (ok && !sawRoot)
         {
             report(std::string("missing root element ") + kRootElement);
@@ -82,48 +72,26 @@ class Reader
     }
 
   private:
-    // Nothing may unwind through expat's frames: a failure (out of memory) stops the parser and
-    // is thrown again once the parser is freed.
-    template <typename Step> static void guarded(void* self, Step step)
-    {
-        auto* reader = static_cast<Reader*>(self);
-        try
-        {
-            step(*reader);
-        }
-        catch (...)
-        {
-            if (!reader->failure)
-                reader->failure = std::current_exception();
-            XML_StopParser(reader->parser, XML_FALSE);
-        }
-    }
-    static void XMLCALL onStart(void* self, const XML_Char* name, const XML_Char** attrs)
-    {
-        guarded(self, [&](Reader& r) { r.start(name, attrs); });
-    }
-    static void XMLCALL onEnd(void* self, const XML_Char*)
-    {
-        guarded(self, [](Reader& r) { r.end(); });
-    }
-
     void report(const std::string& message)
     {
-        const int line = parser ? static_cast<int>(XML_GetCurrentLineNumber(parser)) : 0;
         diagnostics.push_back("line " + std::to_string(line) + ": " + message);
     }
 
-    void start(const char* name, const char** rawAttrs)
+    void startElement(const std::string& element, const UIAttributes& attrs,
+                      int elementLine) override
+    {
+        line = elementLine;
+        start(element, attrs);
+    }
+    void endElement() override { end(); }
+
+    void start(const std::string& element, const UIAttributes& attrs)
     {
         if (skipDepth > 0)
         {
             ++skipDepth;
             return;
         }
-        UIAttributes attrs;
-        for (size_t i = 0; rawAttrs[i]; i += 2)
-            attrs.setAttribute(rawAttrs[i], rawAttrs[i + 1]);
-        const std::string element = name;
         const Section parent = stack.empty() ? Section::Document : stack.back();
         switch (parent)
         {
@@ -202,7 +170,7 @@ class Reader
         UINode node;
         node.element = element;
         node.attributes = attrs;
-        node.line = static_cast<int>(XML_GetCurrentLineNumber(parser));
+        node.line = line;
         openViews.push_back(std::move(node));
         push(Section::View);
     }
@@ -266,12 +234,11 @@ class Reader
 
     UIDescriptionRecords& records;
     std::vector<std::string>& diagnostics;
-    XML_Parser parser = nullptr;
+    int line = 0; // of the element being read
     std::vector<Section> stack;
     std::vector<UINode> openViews;
     int skipDepth = 0;
     bool sawRoot = false;
-    std::exception_ptr failure;
 };
 
 } // namespace

@@ -1,39 +1,42 @@
-#include "vstgui/lib/cdrawcontext.h"
+#include "vstgui/platform/linux/cairodrawcontext.h"
+
+#include "vstgui/lib/cframe.h"
 
 #include <cairo.h>
+#include <cmath>
 
 namespace VSTGUI
 {
 
-CDrawContext::CDrawContext(cairo_t* cr) : cr(cr) {}
+CairoDrawContext::CairoDrawContext(cairo_t* cr) : cr(cr) {}
 
-void CDrawContext::saveGlobalState()
+void CairoDrawContext::saveGlobalState()
 {
     cairo_save(cr);
 }
 
-void CDrawContext::restoreGlobalState()
+void CairoDrawContext::restoreGlobalState()
 {
     cairo_restore(cr);
 }
 
-void CDrawContext::translate(CCoord dx, CCoord dy)
+void CairoDrawContext::translate(CCoord dx, CCoord dy)
 {
     cairo_translate(cr, dx, dy);
 }
 
-void CDrawContext::clipRect(const CRect& r)
+void CairoDrawContext::clipRect(const CRect& r)
 {
     cairo_rectangle(cr, r.left, r.top, r.getWidth(), r.getHeight());
     cairo_clip(cr);
 }
 
-void CDrawContext::applyColor(const CColor& c)
+void CairoDrawContext::applyColor(const CColor& c)
 {
     cairo_set_source_rgba(cr, c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0);
 }
 
-void CDrawContext::fillAndStroke(CDrawStyle style)
+void CairoDrawContext::fillAndStroke(CDrawStyle style)
 {
     if (style != kDrawStroked)
     {
@@ -51,7 +54,7 @@ void CDrawContext::fillAndStroke(CDrawStyle style)
     }
 }
 
-void CDrawContext::drawRect(const CRect& r, CDrawStyle style)
+void CairoDrawContext::drawRect(const CRect& r, CDrawStyle style)
 {
     // Strokes sit on pixel centres so that one-pixel frames stay crisp.
     const CCoord half = style == kDrawFilled ? 0 : lineWidth / 2;
@@ -60,7 +63,7 @@ void CDrawContext::drawRect(const CRect& r, CDrawStyle style)
     fillAndStroke(style);
 }
 
-void CDrawContext::drawRoundRect(const CRect& r, CCoord radius, CDrawStyle style)
+void CairoDrawContext::drawRoundRect(const CRect& r, CCoord radius, CDrawStyle style)
 {
     const CCoord half = style == kDrawFilled ? 0 : lineWidth / 2;
     const CCoord l = r.left + half, t = r.top + half, rr = r.right - half, b = r.bottom - half;
@@ -74,7 +77,7 @@ void CDrawContext::drawRoundRect(const CRect& r, CCoord radius, CDrawStyle style
     fillAndStroke(style);
 }
 
-void CDrawContext::drawEllipse(const CRect& r, CDrawStyle style)
+void CairoDrawContext::drawEllipse(const CRect& r, CDrawStyle style)
 {
     cairo_save(cr);
     cairo_translate(cr, r.left + r.getWidth() / 2, r.top + r.getHeight() / 2);
@@ -85,7 +88,7 @@ void CDrawContext::drawEllipse(const CRect& r, CDrawStyle style)
     fillAndStroke(style);
 }
 
-void CDrawContext::drawArc(const CRect& r, double startAngle, double endAngle)
+void CairoDrawContext::drawArc(const CRect& r, double startAngle, double endAngle)
 {
     cairo_save(cr);
     cairo_translate(cr, r.left + r.getWidth() / 2, r.top + r.getHeight() / 2);
@@ -98,7 +101,7 @@ void CDrawContext::drawArc(const CRect& r, double startAngle, double endAngle)
     cairo_stroke(cr);
 }
 
-void CDrawContext::drawLine(const CPoint& from, const CPoint& to)
+void CairoDrawContext::drawLine(const CPoint& from, const CPoint& to)
 {
     cairo_move_to(cr, from.x, from.y);
     cairo_line_to(cr, to.x, to.y);
@@ -107,14 +110,14 @@ void CDrawContext::drawLine(const CPoint& from, const CPoint& to)
     cairo_stroke(cr);
 }
 
-void CDrawContext::selectFont()
+void CairoDrawContext::selectFont()
 {
     cairo_select_font_face(cr, font.name.c_str(), CAIRO_FONT_SLANT_NORMAL,
                            font.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, font.size);
 }
 
-CCoord CDrawContext::getStringWidth(const std::string& utf8)
+CCoord CairoDrawContext::getStringWidth(const std::string& utf8)
 {
     if (utf8.empty())
         return 0;
@@ -126,7 +129,7 @@ CCoord CDrawContext::getStringWidth(const std::string& utf8)
     return text.x_advance;
 }
 
-void CDrawContext::drawString(const std::string& utf8, const CRect& r, CHoriTxtAlign align)
+void CairoDrawContext::drawString(const std::string& utf8, const CRect& r, CHoriTxtAlign align)
 {
     if (utf8.empty())
         return;
@@ -148,6 +151,25 @@ void CDrawContext::drawString(const std::string& utf8, const CRect& r, CHoriTxtA
     applyColor(fontColor);
     cairo_show_text(cr, utf8.c_str());
     cairo_restore(cr);
+}
+
+CRect paintFrame(CFrame& frame, cairo_surface_t* target, const CRect& area)
+{
+    // Whole pixels only: a half-covered pixel would blend with what was there before.
+    const CRect device = frame.frameToDevice(area);
+    cairo_t* cr = cairo_create(target);
+    cairo_rectangle(cr, device.left, device.top, device.getWidth(), device.getHeight());
+    cairo_clip(cr);
+    cairo_set_source_rgb(cr, kFrameBackdropGrey, kFrameBackdropGrey, kFrameBackdropGrey);
+    cairo_paint(cr);
+    // Views draw in frame units; the scale makes their lines, arcs and text as sharp as the
+    // window's pixels allow, not a stretched copy of a picture at scale 1.
+    cairo_scale(cr, frame.getScaleFactor(), frame.getScaleFactor());
+    CairoDrawContext context(cr);
+    frame.drawRect(&context, frame.deviceToFrame(device));
+    cairo_destroy(cr);
+    cairo_surface_flush(target);
+    return device;
 }
 
 } // namespace VSTGUI

@@ -1,0 +1,631 @@
+// The editor on Windows, in a real child window of a host window (under Wine, on its own X
+// display in CI): the built bundle's editor opens, draws what the Linux build draws at scale 1
+// and 2, takes drags, clicks, Ctrl + click and typed values that reach the host, follows the
+// host's content scale, and leaves nothing behind when closed; in-process, the About panel names
+// the Windows architecture and the keyboard focus follows Windows'.
+
+#include "componenthandler.h"
+#include "editorchecks.h"
+#include "loadedbundle.h"
+#include "plugframe.h"
+#include "plugids.h"
+#include "win32hostwindow.h"
+
+#include "gui/kvslidermode.h"
+#include "plugcontroller.h"
+
+#include "pluginterfaces/gui/iplugview.h"
+#include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
+#include "pluginterfaces/vst/ivstplugview.h"
+#include "public.sdk/source/vst/hosting/hostclasses.h"
+#include "vstgui/lib/controls/conoffbutton.h"
+#include "vstgui/lib/controls/ctextedit.h"
+#include "vstgui/lib/controls/ctextlabel.h"
+#include "vstgui/plugin-bindings/vst3editor.h"
+#include "vstgui/vstguiinit.h"
+
+#include <windows.h>
+
+#include <objbase.h>
+#include <wincodec.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <set>
+#include <string>
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+namespace
+{
+
+// Where plug.uidesc puts things (editor coordinates).
+struct Layout
+{
+    // Frequency knob: 64 x 64 at (24, 66), its value below at (16, 134), 80 x 18.
+    static constexpr int kFrequencyX = 56, kFrequencyY = 98, kFrequencyTextY = 143;
+    // Depth knob: 64 x 64 at (112, 66).
+    static constexpr int kDepthX = 144, kDepthY = 98;
+    // Level: slider x 90..290 at y 172..192 (its handle at 0.75 is at x 228..244), its value
+    // beside it at (296, 172), 60 x 20.
+    static constexpr int kLevelY = 182, kLevelHandleX = 236, kLevelTextX = 326;
+    // HP button at (468, 70), 76 x 24.
+    static constexpr int kHPX = 506, kHPY = 82;
+};
+
+// The Linux build's picture of the same editor, as 0xRRGGBB rows top down.
+std::vector<uint32_t> readPNG(const std::wstring& path, int& width, int& height)
+{
+    width = height = 0;
+    IWICImagingFactory* wic = nullptr;
+    IWICBitmapDecoder* decoder = nullptr;
+    IWICBitmapFrameDecode* frame = nullptr;
+    IWICFormatConverter* converter = nullptr;
+    std::vector<uint32_t> pixels;
+    UINT w = 0, h = 0;
+    if (SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                   IID_IWICImagingFactory, reinterpret_cast<void**>(&wic))) &&
+        SUCCEEDED(wic->CreateDecoderFromFilename(path.c_str(), nullptr, GENERIC_READ,
+                                                 WICDecodeMetadataCacheOnDemand, &decoder)) &&
+        SUCCEEDED(decoder->GetFrame(0, &frame)) && SUCCEEDED(frame->GetSize(&w, &h)) &&
+        SUCCEEDED(wic->CreateFormatConverter(&converter)) &&
+        SUCCEEDED(converter->Initialize(frame, GUID_WICPixelFormat32bppBGR, WICBitmapDitherTypeNone,
+                                        nullptr, 0, WICBitmapPaletteTypeCustom)))
+    {
+        pixels.resize(static_cast<size_t>(w) * h);
+        if (SUCCEEDED(converter->CopyPixels(nullptr, w * 4, static_cast<UINT>(pixels.size() * 4),
+                                            reinterpret_cast<BYTE*>(pixels.data()))))
+        {
+            width = static_cast<int>(w);
+            height = static_cast<int>(h);
+            for (auto& p : pixels)
+                p &= 0xFFFFFF;
+        }
+        else
+            pixels.clear();
+    }
+    for (IUnknown* object : std::initializer_list<IUnknown*>{converter, frame, decoder, wic})
+    {
+        if (object)
+            object->Release();
+    }
+    return pixels;
+}
+
+std::wstring widen(const char* text)
+{
+    return std::wstring(text, text + std::char_traits<char>::length(text));
+}
+
+// The mean colour of a block, per channel.
+std::array<double, 3> meanOf(const std::vector<uint32_t>& pixels, int width, int x0, int y0,
+                             int size)
+{
+    std::array<double, 3> sum{};
+    for (int y = y0; y < y0 + size; ++y)
+        for (int x = x0; x < x0 + size; ++x)
+        {
+            const uint32_t p = pixels[static_cast<size_t>(y) * width + x];
+            sum[0] += (p >> 16) & 0xFF;
+            sum[1] += (p >> 8) & 0xFF;
+            sum[2] += p & 0xFF;
+        }
+    for (double& s : sum)
+        s /= size * size;
+    return sum;
+}
+
+struct ComForTheTest
+{
+    ComForTheTest() { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
+    ~ComForTheTest() { CoUninitialize(); }
+};
+
+// The bundle's editor attached to a host window, with a handler that records the edits.
+struct BundleEditor : kvtest::LoadedBundle
+{
+    void SetUp() override
+    {
+        LoadedBundle::SetUp();
+        ASSERT_TRUE(window.isOpen());
+        controller = module->create<IEditController>(kvtest::kControllerCid);
+        ASSERT_NE(controller, nullptr);
+        ASSERT_EQ(controller->initialize(&host), kResultOk);
+        controller->setComponentHandler(&handler);
+        view = controller->createView(ViewType::kEditor);
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(view->setFrame(plugFrame), kResultTrue);
+        ASSERT_EQ(view->queryInterface(IParameterFinder::iid, reinterpret_cast<void**>(&finder)),
+                  kResultOk);
+        ASSERT_EQ(view->queryInterface(IPlugViewContentScaleSupport::iid,
+                                       reinterpret_cast<void**>(&scaling)),
+                  kResultOk);
+    }
+    void TearDown() override
+    {
+        if (scaling)
+            scaling->release();
+        if (finder)
+            finder->release();
+        if (view)
+        {
+            view->setFrame(nullptr);
+            view->release();
+        }
+        plugFrame->release();
+        if (controller)
+        {
+            controller->setComponentHandler(nullptr);
+            controller->terminate();
+            controller->release();
+        }
+    }
+
+    // The centre of the area where the editor finds parameter `id`.
+    POINT centreOf(ParamID id)
+    {
+        long sumX = 0, sumY = 0, count = 0;
+        for (int y = 0; y < 250; y += 2)
+            for (int x = 0; x < 560; x += 2)
+            {
+                ParamID found = 0;
+                if (finder->findParameter(x, y, found) == kResultTrue && found == id)
+                {
+                    sumX += x;
+                    sumY += y;
+                    ++count;
+                }
+            }
+        return count ? POINT{sumX / count, sumY / count} : POINT{-1, -1};
+    }
+
+    void attach()
+    {
+        ASSERT_EQ(view->attached(window.parentHandle(), kPlatformTypeHWND), kResultOk);
+        window.pump(100);
+    }
+
+    void setScale(float factor)
+    {
+        ASSERT_EQ(scaling->setContentScaleFactor(factor), kResultTrue);
+        window.pump(100);
+    }
+
+    // A press, four steps of a drag and a release, with `keys` held throughout.
+    void drag(int fromX, int fromY, int toX, int toY, unsigned keys = 0)
+    {
+        window.press(fromX, fromY, keys);
+        for (int step = 1; step <= 4; ++step)
+            window.dragTo(fromX + (toX - fromX) * step / 4, fromY + (toY - fromY) * step / 4, keys);
+        window.release(toX, toY, keys);
+        window.pump(100);
+    }
+
+    void ctrlClick(int x, int y)
+    {
+        window.press(x, y, MK_CONTROL);
+        window.release(x, y, MK_CONTROL);
+        window.pump(100);
+    }
+
+    void typeInto(int x, int y, const std::wstring& keys)
+    {
+        window.doubleClick(x, y);
+        window.pump(100);
+        window.type(keys);
+        window.pump(100);
+    }
+
+    double oneGesture(ParamID id) { return kvtest::expectOneGesture(handler, id); }
+    std::string textOf(ParamID id) { return kvtest::textOf(*controller, id); }
+    ParamValue valueOfText(ParamID id, const char* text)
+    {
+        return kvtest::valueOfText(*controller, id, text);
+    }
+
+    ComForTheTest com;
+    // Room for the editor at scale 2.
+    kvhost::Win32HostWindow window{1200, 560};
+    HostApplication host;
+    kvhost::ComponentHandler handler;
+    kvhost::PlugFrame* plugFrame = new kvhost::PlugFrame;
+    IEditController* controller = nullptr;
+    IPlugView* view = nullptr;
+    IParameterFinder* finder = nullptr;
+    IPlugViewContentScaleSupport* scaling = nullptr;
+};
+
+TEST_F(BundleEditor, SpeaksHWNDOnly)
+{
+    EXPECT_EQ(view->isPlatformTypeSupported(kPlatformTypeHWND), kResultTrue);
+    EXPECT_EQ(view->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID), kResultFalse);
+    EXPECT_EQ(view->attached(window.parentHandle(), kPlatformTypeX11EmbedWindowID), kResultFalse);
+    EXPECT_EQ(view->attached(nullptr, kPlatformTypeHWND), kResultFalse);
+    EXPECT_EQ(window.childCount(), 0);
+}
+
+// At scale 2 the drawing itself is scaled (sharp lines and text at twice the size), so the
+// window matches the Linux build's picture at scale 2 as closely as at scale 1.
+TEST_F(BundleEditor, DrawsWhatTheLinuxBuildDraws)
+{
+    struct Case
+    {
+        float factor;
+        const char* linuxPicture;
+    };
+    for (const Case& c :
+         {Case{1.f, KV_LINUX_EDITOR_PICTURE}, Case{2.f, KV_LINUX_EDITOR_PICTURE_2X}})
+    {
+        SCOPED_TRACE(c.linuxPicture);
+        // The host sets the scale before it opens the editor.
+        ASSERT_EQ(scaling->setContentScaleFactor(c.factor), kResultTrue);
+        ASSERT_EQ(view->attached(window.parentHandle(), kPlatformTypeHWND), kResultOk);
+        ASSERT_EQ(window.childCount(), 1);
+        window.pump(400);
+        int width = 0, height = 0;
+        const std::vector<uint32_t> pixels = window.childPixels(width, height);
+        ViewRect size;
+        ASSERT_EQ(view->getSize(&size), kResultOk);
+        ASSERT_EQ(width, size.getWidth());
+        ASSERT_EQ(height, size.getHeight());
+        EXPECT_EQ(width, static_cast<int>(560 * c.factor));
+        EXPECT_GT(std::set<uint32_t>(pixels.begin(), pixels.end()).size(), 20u) << "blank";
+
+        int linuxWidth = 0, linuxHeight = 0;
+        const std::vector<uint32_t> linux = readPNG(widen(c.linuxPicture), linuxWidth, linuxHeight);
+        ASSERT_FALSE(linux.empty()) << c.linuxPicture << " is missing: the Linux build draws it";
+        ASSERT_EQ(linuxWidth, width);
+        ASSERT_EQ(linuxHeight, height);
+        // Blocks of 10 by 10 editor units: the same controls in the same places give the same
+        // mean colours, whatever the fonts' and the antialiasing's small differences.
+        const int block = static_cast<int>(10 * c.factor);
+        int blocks = 0, alike = 0;
+        for (int y = 0; y + block <= height; y += block)
+            for (int x = 0; x + block <= width; x += block)
+            {
+                const auto a = meanOf(pixels, width, x, y, block);
+                const auto b = meanOf(linux, width, x, y, block);
+                ++blocks;
+                if (std::abs(a[0] - b[0]) < 24 && std::abs(a[1] - b[1]) < 24 &&
+                    std::abs(a[2] - b[2]) < 24)
+                    ++alike;
+            }
+        RecordProperty("alikeBlocks" + std::to_string(static_cast<int>(c.factor)),
+                       std::to_string(alike) + "/" + std::to_string(blocks));
+        EXPECT_GE(alike, blocks * 95 / 100);
+        EXPECT_EQ(view->removed(), kResultOk);
+    }
+}
+
+TEST_F(BundleEditor, ADragAndAClickReachTheHost)
+{
+    ASSERT_EQ(view->attached(window.parentHandle(), kPlatformTypeHWND), kResultOk);
+    window.pump(100);
+    const POINT knob = centreOf(kFrequencyId);
+    const POINT hp = centreOf(kHighPassId);
+    ASSERT_GE(knob.x, 0);
+    ASSERT_GE(hp.x, 0);
+
+    const double before = controller->getParamNormalized(kFrequencyId);
+    window.press(knob.x, knob.y);
+    for (int step = 1; step <= 4; ++step)
+        window.dragTo(knob.x, knob.y - 10 * step);
+    window.release(knob.x, knob.y - 40);
+    window.pump(100);
+    using Kind = kvhost::ComponentHandler::Kind;
+    ASSERT_GE(handler.edits.size(), 3u);
+    EXPECT_EQ(handler.edits.front().kind, Kind::Begin);
+    EXPECT_EQ(handler.edits.front().id, kFrequencyId);
+    EXPECT_EQ(handler.edits.back().kind, Kind::End);
+    EXPECT_EQ(handler.edits.back().id, kFrequencyId);
+    double last = before;
+    for (const auto& edit : handler.edits)
+    {
+        if (edit.kind == Kind::Perform && edit.id == kFrequencyId)
+            last = edit.value;
+    }
+    EXPECT_GT(last, before) << "dragging up raises the frequency";
+    EXPECT_EQ(controller->getParamNormalized(kFrequencyId), last);
+
+    handler.edits.clear();
+    window.press(hp.x, hp.y);
+    window.release(hp.x, hp.y);
+    window.pump(100);
+    bool switchedOn = false;
+    for (const auto& edit : handler.edits)
+        switchedOn |= edit.kind == Kind::Perform && edit.id == kHighPassId && edit.value == 1.0;
+    EXPECT_TRUE(switchedOn);
+    EXPECT_EQ(controller->getParamNormalized(kHighPassId), 1.0);
+    EXPECT_EQ(view->removed(), kResultOk);
+}
+
+TEST_F(BundleEditor, ClosingLeavesNoWindowOrTimerBehind)
+{
+    for (int round = 0; round < 3; ++round)
+    {
+        ASSERT_EQ(view->attached(window.parentHandle(), kPlatformTypeHWND), kResultOk);
+        window.pump(50);
+        HWND child = window.firstChild();
+        ASSERT_NE(child, nullptr);
+        ASSERT_EQ(view->removed(), kResultOk);
+        // The frame's timer belongs to its window: gone with it.
+        EXPECT_FALSE(IsWindow(child));
+        EXPECT_FALSE(KillTimer(child, 1));
+        EXPECT_EQ(window.childCount(), 0);
+        window.pump(50);
+    }
+}
+
+TEST_F(BundleEditor, CtrlClickGivesBackTheParametersOwnDefault)
+{
+    struct Case
+    {
+        ParamID id;
+        int dragFromX, dragFromY, dragToX, dragToY;
+        const char* defaultText;
+    };
+    const Case cases[] = {
+        {kFrequencyId, Layout::kFrequencyX, Layout::kFrequencyY, Layout::kFrequencyX,
+         Layout::kFrequencyY + 50, "2000"},
+        {kLevelId, Layout::kLevelHandleX, Layout::kLevelY, 150, Layout::kLevelY, "0.00"},
+    };
+    attach();
+    for (const Case& c : cases)
+    {
+        drag(c.dragFromX, c.dragFromY, c.dragToX, c.dragToY);
+        ASSERT_NE(textOf(c.id), c.defaultText) << "the drag moved it";
+        handler.edits.clear();
+        ctrlClick(c.dragFromX, c.dragFromY);
+        EXPECT_NEAR(oneGesture(c.id), kvtest::defaultOf(*controller, c.id), 1e-6);
+        EXPECT_EQ(textOf(c.id), c.defaultText);
+        handler.edits.clear();
+    }
+    EXPECT_EQ(view->removed(), kResultOk);
+}
+
+TEST_F(BundleEditor, TypedValueIsReadAsTheHostReadsIt)
+{
+    struct Case
+    {
+        ParamID id;
+        int x, y;
+        const wchar_t* keys;
+        const char* text; // what the keys leave in the field
+        const char* shown;
+    };
+    const Case cases[] = {
+        {kFrequencyId, Layout::kFrequencyX, Layout::kFrequencyTextY, L"1200\n", "1200", "1200"},
+        {kFrequencyId, Layout::kFrequencyX, Layout::kFrequencyTextY, L"850 Hz\n", "850 Hz", "850"},
+        {kFrequencyId, Layout::kFrequencyX, Layout::kFrequencyTextY, L"2577\b\b00\n", "2500",
+         "2500"},
+        {kLevelId, Layout::kLevelTextX, Layout::kLevelY, L"-6\n", "-6", "-6.00"},
+    };
+    attach();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        handler.edits.clear();
+        typeInto(c.x, c.y, c.keys);
+        EXPECT_EQ(handler.edits.size(), 3u);
+        EXPECT_NEAR(oneGesture(c.id), valueOfText(c.id, c.text), 1e-6);
+        EXPECT_EQ(textOf(c.id), c.shown);
+    }
+    EXPECT_EQ(view->removed(), kResultOk);
+}
+
+TEST_F(BundleEditor, EscapeOrTextThatIsNoValueChangesNothing)
+{
+    attach();
+    const std::string before = textOf(kFrequencyId);
+    for (const wchar_t* keys : {L"1200\x1b", L"abc\n"})
+    {
+        SCOPED_TRACE(keys[0] == L'1' ? "Escape" : "no number");
+        typeInto(Layout::kFrequencyX, Layout::kFrequencyTextY, keys);
+        EXPECT_TRUE(handler.edits.empty());
+        EXPECT_EQ(textOf(kFrequencyId), before);
+    }
+    // The field has closed: the knob above takes a drag as before.
+    drag(Layout::kFrequencyX, Layout::kFrequencyY, Layout::kFrequencyX, Layout::kFrequencyY - 20);
+    oneGesture(kFrequencyId);
+    EXPECT_EQ(view->removed(), kResultOk);
+}
+
+TEST_F(BundleEditor, SizeFollowsTheContentScale)
+{
+    struct Case
+    {
+        float factor;
+        int width, height;
+    };
+    attach();
+    for (const Case& c : {Case{1.5f, 840, 375}, Case{2.f, 1120, 500}, Case{1.f, 560, 250}})
+    {
+        setScale(c.factor);
+        ViewRect size;
+        ASSERT_EQ(view->getSize(&size), kResultTrue);
+        EXPECT_EQ(size.getWidth(), c.width);
+        EXPECT_EQ(size.getHeight(), c.height);
+        RECT client{};
+        ASSERT_TRUE(GetClientRect(window.firstChild(), &client));
+        EXPECT_EQ(client.right, c.width);
+        EXPECT_EQ(client.bottom, c.height);
+        ASSERT_FALSE(plugFrame->resizeRequests.empty());
+        EXPECT_EQ(plugFrame->resizeRequests.back().getWidth(), c.width);
+        EXPECT_EQ(plugFrame->resizeRequests.back().getHeight(), c.height);
+    }
+    EXPECT_EQ(view->removed(), kResultOk);
+}
+
+TEST_F(BundleEditor, BadScaleFactorIsRefused)
+{
+    attach();
+    setScale(1.5f);
+    const size_t requests = plugFrame->resizeRequests.size();
+    for (float factor : {0.f, -1.f, std::numeric_limits<float>::quiet_NaN(),
+                         std::numeric_limits<float>::infinity()})
+    {
+        EXPECT_EQ(scaling->setContentScaleFactor(factor), kInvalidArgument) << factor;
+        ViewRect size;
+        ASSERT_EQ(view->getSize(&size), kResultTrue);
+        EXPECT_EQ(size.getWidth(), 840);
+        RECT client{};
+        ASSERT_TRUE(GetClientRect(window.firstChild(), &client));
+        EXPECT_EQ(client.right, 840);
+    }
+    EXPECT_EQ(plugFrame->resizeRequests.size(), requests);
+    EXPECT_EQ(view->removed(), kResultOk);
+}
+
+class ScaledBundleEditor : public BundleEditor, public ::testing::WithParamInterface<float>
+{
+  protected:
+    int at(int logical) const { return static_cast<int>(logical * GetParam()); }
+};
+
+// Pointer positions are divided by the scale: the same logical distance moves a knob as far,
+// and a click or a double-click lands on the same control.
+TEST_P(ScaledBundleEditor, DragMovesAsFarAsTheSameLogicalDistance)
+{
+    attach();
+    setScale(GetParam());
+    drag(at(Layout::kDepthX), at(Layout::kDepthY), at(Layout::kDepthX), at(Layout::kDepthY - 40));
+    EXPECT_NEAR(oneGesture(kDepthId), 0.5 + 40 / 200.0, 1e-6);
+
+    handler.edits.clear();
+    window.press(at(Layout::kHPX), at(Layout::kHPY));
+    window.release(at(Layout::kHPX), at(Layout::kHPY));
+    window.pump(100);
+    EXPECT_EQ(oneGesture(kHighPassId), 1.0);
+    EXPECT_EQ(view->removed(), kResultOk);
+}
+
+TEST_P(ScaledBundleEditor, ValueTypedInPlace)
+{
+    attach();
+    setScale(GetParam());
+    typeInto(at(Layout::kFrequencyX), at(Layout::kFrequencyTextY), L"1200\n");
+    EXPECT_NEAR(oneGesture(kFrequencyId), valueOfText(kFrequencyId, "1200"), 1e-6);
+    EXPECT_EQ(textOf(kFrequencyId), "1200");
+    EXPECT_EQ(view->removed(), kResultOk);
+}
+
+INSTANTIATE_TEST_SUITE_P(Factors, ScaledBundleEditor, ::testing::Values(1.f, 1.5f, 2.f));
+
+// The plug-in's own editor in-process, attached to a host window, so that its views can be
+// looked at.
+struct InProcessEditor : ::testing::Test
+{
+    void SetUp() override
+    {
+        ASSERT_TRUE(installKVFreeClick());
+        VSTGUI::setResourcePathOverride(KV_PLUGIN_RESOURCES);
+        ASSERT_EQ(controller->initialize(&host), kResultOk);
+        view = controller->createView(ViewType::kEditor);
+        editor = dynamic_cast<VSTGUI::VST3Editor*>(view);
+        ASSERT_NE(editor, nullptr);
+        ASSERT_EQ(view->attached(window.parentHandle(), kPlatformTypeHWND), kResultOk);
+        window.pump(50);
+    }
+    void TearDown() override
+    {
+        if (view)
+        {
+            EXPECT_EQ(view->removed(), kResultOk);
+            view->release();
+        }
+        controller->terminate();
+        controller->release();
+        VSTGUI::setResourcePathOverride("");
+    }
+
+    ComForTheTest com;
+    kvhost::Win32HostWindow window{640, 320};
+    HostApplication host;
+    PlugController* controller = new PlugController;
+    IPlugView* view = nullptr;
+    VSTGUI::VST3Editor* editor = nullptr;
+};
+
+TEST_F(InProcessEditor, AboutPanelShowsTheWindowsArchitecture)
+{
+    // The About button is the one on/off button bound to no parameter.
+    VSTGUI::COnOffButton* button = nullptr;
+    VSTGUI::CTextLabel* label = nullptr;
+    std::vector<VSTGUI::CView*> pending = {editor->getFrame()};
+    while (!pending.empty())
+    {
+        VSTGUI::CView* v = pending.back();
+        pending.pop_back();
+        if (auto* b = dynamic_cast<VSTGUI::COnOffButton*>(v); b && b->getTag() < 0)
+            button = b;
+        if (auto* c = dynamic_cast<VSTGUI::CViewContainer*>(v))
+            for (size_t i = 0; i < c->getNbViews(); ++i)
+                pending.push_back(c->getView(i));
+    }
+    ASSERT_NE(button, nullptr);
+    auto* region = dynamic_cast<VSTGUI::CViewContainer*>(button->getParentView());
+    ASSERT_NE(region, nullptr);
+    for (size_t i = 0; i < region->getNbViews(); ++i)
+    {
+        if (auto* l = dynamic_cast<VSTGUI::CTextLabel*>(region->getView(i)))
+            label = l;
+    }
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getText(), "");
+
+    const VSTGUI::CRect area = button->getViewSize(); // in its container's coordinates
+    const VSTGUI::CPoint at = button->localToFrame(
+        VSTGUI::CPoint(area.left + area.getWidth() / 2, area.top + area.getHeight() / 2));
+    window.press(static_cast<int>(at.x), static_cast<int>(at.y));
+    window.release(static_cast<int>(at.x), static_cast<int>(at.y));
+    window.pump(100);
+    EXPECT_EQ(label->getText(), "3.1.0, VST3 x86_64-win");
+}
+
+// The keyboard focus is Windows': the frame hears when its window gains and loses it, and a view
+// that wants the keys while the window has none takes them with SetFocus.
+TEST_F(InProcessEditor, KeyboardFocusFollowsWindows)
+{
+    HWND child = window.firstChild();
+    VSTGUI::CFrame* frame = editor->getFrame();
+    SetFocus(static_cast<HWND>(window.parentHandle()));
+    window.pump(50);
+    EXPECT_FALSE(frame->hasKeyboardFocus());
+
+    frame->focusFirstView();
+    window.pump(50);
+    EXPECT_EQ(GetFocus(), child);
+    EXPECT_TRUE(frame->hasKeyboardFocus());
+
+    SetFocus(static_cast<HWND>(window.parentHandle()));
+    window.pump(50);
+    EXPECT_FALSE(frame->hasKeyboardFocus());
+    EXPECT_NE(frame->getFocusView(), nullptr) << "the focus view waits for the keys";
+}
+
+// WM_CHAR brings UTF-16: a character beyond the first plane comes in two halves, which make one
+// character of the field; control characters (Ctrl + Backspace's DEL, a half without its
+// partner) type nothing, and the editing keys come as WM_KEYDOWN.
+TEST_F(InProcessEditor, TypedCharactersReachTheFieldWhole)
+{
+    // Frequency's value display.
+    window.doubleClick(56, 143);
+    window.pump(100);
+    auto* field = dynamic_cast<VSTGUI::CTextEdit*>(editor->getFrame()->getFocusView());
+    ASSERT_NE(field, nullptr);
+    window.type(L"1\u00e9\U0001F600\x7f\xdc00"
+                L"2\b3");
+    window.pump(100);
+    EXPECT_EQ(field->getText(), "1\xc3\xa9\xf0\x9f\x98\x80"
+                                "3");
+    window.type(L"\x1b");
+    window.pump(100);
+    EXPECT_EQ(editor->getFrame()->getFocusView(), nullptr) << "Escape closes the field";
+}
+
+} // namespace
