@@ -96,8 +96,7 @@ struct ControllerEpisode
             const std::u16string text = dice.anyText();
             const ParamID id = anyId();
             ParamValue value = -7.0;
-            const tresult answer =
-                controller->getParamValueByString(id, const_cast<TChar*>(text.c_str()), value);
+            const tresult answer = controller->getParamValueByString(id, sdkText(text), value);
             const bool isSwitch = id == 7 || id == 8;
             EXPECT_TRUE(answer == kResultOk ? value >= 0.0 && value <= 1.0 : value == -7.0)
                 << value;
@@ -110,7 +109,7 @@ struct ControllerEpisode
             std::memset(text, 0xFF, sizeof text);
             const ParamID id = anyId();
             const tresult answer = controller->getParamStringByValue(id, dice.anyValue(), text);
-            EXPECT_TRUE(answer != kResultOk || std::char_traits<char16_t>::length(text) < 128u);
+            EXPECT_TRUE(answer != kResultOk || std::char_traits<TChar>::length(text) < 128u);
             break;
         }
         case 6:

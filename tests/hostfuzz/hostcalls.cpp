@@ -30,7 +30,7 @@ void sendTextMessage(FUnknown* object, Dice& dice)
     auto message = owned(new HostMessage);
     message->setMessageID(dice.chance(0.8) ? "TextMessage" : "Other");
     const std::u16string text = dice.anyText();
-    message->getAttributes()->setString("Text", text.c_str());
+    message->getAttributes()->setString("Text", sdkText(text));
     point->notify(message);
     point->release();
 }

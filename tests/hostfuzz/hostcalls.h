@@ -6,9 +6,11 @@
 #include "fuzzing.h"
 
 #include "pluginterfaces/base/funknown.h"
+#include "pluginterfaces/vst/vsttypes.h"
 #include "public.sdk/source/common/memorystream.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace kvfuzz
@@ -19,6 +21,13 @@ using kvtest::kProcessorCid;
 
 // A stream positioned at its start holding `bytes`.
 Steinberg::IPtr<Steinberg::MemoryStream> streamOf(const std::vector<uint8_t>& bytes);
+
+// The text as the SDK's 16-bit characters (char16_t on Linux, wchar_t on Windows).
+inline Steinberg::Vst::TChar* sdkText(const std::u16string& text)
+{
+    static_assert(sizeof(Steinberg::Vst::TChar) == sizeof(char16_t), "16-bit characters");
+    return reinterpret_cast<Steinberg::Vst::TChar*>(const_cast<char16_t*>(text.c_str()));
+}
 
 // Sends the object's connection point a message ("TextMessage" mostly) with random text.
 void sendTextMessage(Steinberg::FUnknown* object, Dice& dice);
