@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake pkg-config git
+    ccache                       # repeated builds (tests, CI) reuse what they compiled
     juce-modules-source-data
     libgtest-dev libgmock-dev libbenchmark-dev
     nlohmann-json3-dev           # reads moduleinfo.json in the tests

@@ -11,11 +11,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 jobs=${KV_JOBS:-$(nproc)}
+launcher=()
+if command -v ccache >/dev/null; then
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
 
 build_and_test() { # dir, build targets ("" for all), ctest args, cmake args...
     local dir=$1 targets=$2 ctest_args=$3
     shift 3
-    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_SKIP_TEST_DIRS= "$@" >/dev/null
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_SKIP_TEST_DIRS= "${launcher[@]}" "$@" >/dev/null
     cmake --build "$dir" -j"$jobs" ${targets:+--target $targets}
     (cd "$dir" && ctest --output-on-failure --no-tests=error -j"$jobs" $ctest_args)
 }
