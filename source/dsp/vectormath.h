@@ -1,7 +1,8 @@
 #pragma once
 
 // Sine and cosine of a vector of doubles at once, to about one unit in the last place for |x|
-// below 10^6; beyond that the error grows like the rounding of x itself.
+// below 10^6; beyond that the error grows like the rounding of x itself. Powers of two to about
+// one unit in the last place.
 //
 // Written with GCC's vector types so that the same source compiles to AVX-512 or AVX2 in the
 // kernel's wider paths and to SSE2 instructions in its baseline path. No libm call, no table.
@@ -133,6 +134,40 @@ template <typename V> KV_ALWAYS_INLINE V sin(const V& x)
                                                      z * (1.0 / 51090942171709440000.0))))))))));
     // sin(k pi + t) = (-1)^k sin t
     return flipSign(sinT, (half & 1) << 63);
+}
+
+// 2^x lane by lane, for x without NaN: 0 below -1022, 2^1023 and a little above 1023.
+template <typename V> KV_ALWAYS_INLINE V exp2(const V& x)
+{
+    // x = k + f with the integer k nearest to x, |f| <= 1/2.
+    const V clamped = x < -1022.0 ? V{} - 1022.0 : (x > 1023.0 ? V{} + 1023.0 : x);
+    constexpr double kRoundingShift = 0x1.8p52;
+    const V shifted = clamped + kRoundingShift;
+    const V k = shifted - kRoundingShift;
+    const V f = clamped - k;
+
+    // 2^f = e^(f ln 2) by its Taylor series, the coefficients (ln 2)^n / n!, to f^13: on
+    // |f| <= 1/2 the rest is below 1e-17.
+    const V p =
+        1.0 +
+        f * (0x1.62e42fefa39efp-1 +
+             f * (0x1.ebfbdff82c58fp-3 +
+                  f * (0x1.c6b08d704a0c0p-5 +
+                       f * (0x1.3b2ab6fba4e77p-7 +
+                            f * (0x1.5d87fe78a6731p-10 +
+                                 f * (0x1.430912f86c787p-13 +
+                                      f * (0x1.ffcbfc588b0c7p-17 +
+                                           f * (0x1.62c0223a5c824p-20 +
+                                                f * (0x1.b5253d395e7c4p-24 +
+                                                     f * (0x1.e4cf5158b8ecap-28 +
+                                                          f * (0x1.e8cac7351bb25p-32 +
+                                                               f * (0x1.c3bd650fc2986p-36 +
+                                                                    f * 0x1.816193166d0f9p-40))))))))))));
+
+    // 2^k from its exponent bits: the low bits of `shifted` hold k.
+    const MaskOf<V> exponent = (reinterpret_cast<MaskOf<V>>(shifted) + 1023) << 52;
+    const V result = p * reinterpret_cast<V>(exponent);
+    return x < -1022.0 ? V{} : result;
 }
 
 } // namespace vectormath
