@@ -72,6 +72,33 @@ KV_ALWAYS_INLINE V reduce(const V& x, double inverse, double part1, double part2
     return ((x - k * part1) - k * part2) - k * part3;
 }
 
+// Taylor series of sin t and cos t to t^17 and t^18: on |t| <= pi/4 the rest is below 1e-19.
+template <typename V> KV_ALWAYS_INLINE V sinSeries(const V& t, const V& z) // z = t^2
+{
+    return t +
+           t * z *
+               (-1.0 / 6.0 +
+                z * (1.0 / 120.0 +
+                     z * (-1.0 / 5040.0 +
+                          z * (1.0 / 362880.0 + z * (-1.0 / 39916800.0 +
+                                                     z * (1.0 / 6227020800.0 +
+                                                          z * (-1.0 / 1307674368000.0 +
+                                                               z * (1.0 / 355687428096000.0))))))));
+}
+
+template <typename V> KV_ALWAYS_INLINE V cosSeries(const V& z) // z = t^2
+{
+    return 1.0 - 0.5 * z +
+           z * z *
+               (1.0 / 24.0 +
+                z * (-1.0 / 720.0 + z * (1.0 / 40320.0 +
+                                         z * (-1.0 / 3628800.0 +
+                                              z * (1.0 / 479001600.0 +
+                                                   z * (-1.0 / 87178291200.0 +
+                                                        z * (1.0 / 20922789888000.0 +
+                                                             z * (-1.0 / 6402373705728000.0))))))));
+}
+
 template <typename V> KV_ALWAYS_INLINE void sinCos(const V& x, V& sinX, V& cosX)
 {
     using Mask = MaskOf<V>;
@@ -79,28 +106,9 @@ template <typename V> KV_ALWAYS_INLINE void sinCos(const V& x, V& sinX, V& cosX)
     Mask quadrant;
     const V t = reduce(x, 0x1.45f306dc9c883p-1, 0x1.921fb544p0, 0x1.0b4611a6p-34,
                        0x1.3198a2e037073p-69, quadrant);
-
-    // Taylor series to t^17 and t^18: on |t| <= pi/4 the rest is below 1e-19.
     const V z = t * t;
-    const V sinT =
-        t + t * z *
-                (-1.0 / 6.0 +
-                 z * (1.0 / 120.0 +
-                      z * (-1.0 / 5040.0 + z * (1.0 / 362880.0 +
-                                                z * (-1.0 / 39916800.0 +
-                                                     z * (1.0 / 6227020800.0 +
-                                                          z * (-1.0 / 1307674368000.0 +
-                                                               z * (1.0 / 355687428096000.0))))))));
-    const V cosT =
-        1.0 - 0.5 * z +
-        z * z *
-            (1.0 / 24.0 +
-             z * (-1.0 / 720.0 +
-                  z * (1.0 / 40320.0 + z * (-1.0 / 3628800.0 +
-                                            z * (1.0 / 479001600.0 +
-                                                 z * (-1.0 / 87178291200.0 +
-                                                      z * (1.0 / 20922789888000.0 +
-                                                           z * (-1.0 / 6402373705728000.0))))))));
+    const V sinT = sinSeries(t, z);
+    const V cosT = cosSeries(z);
 
     // Quadrant k: sin x is sin t, cos t, -sin t, -cos t for k mod 4 = 0, 1, 2, 3.
     const Mask odd = (quadrant & 1) != 0;
@@ -108,32 +116,45 @@ template <typename V> KV_ALWAYS_INLINE void sinCos(const V& x, V& sinX, V& cosX)
     cosX = flipSign(odd ? sinT : cosT, ((quadrant + 1) & 2) << 62);
 }
 
-// The sine alone, for the same range and accuracy: x = k pi + t with |t| <= pi/2, so one
-// longer series replaces the two of sinCos and its choice between them.
-template <typename V> KV_ALWAYS_INLINE V sin(const V& x)
-{
-    // x = k pi + t with |t| <= pi/2; pi in parts twice those of sinCos.
-    MaskOf<V> half;
-    const V t = reduce(x, 0x1.45f306dc9c883p-2, 0x1.921fb544p1, 0x1.0b4611a6p-33,
-                       0x1.3198a2e037073p-68, half);
+// pi/2 and pi as a double and the rest.
+constexpr double kHalfPi = 0x1.921fb54442d18p0;
+constexpr double kHalfPiRest = 0x1.1a62633145c07p-54;
+constexpr double kPi = 0x1.921fb54442d18p1;
+constexpr double kPiRest = 0x1.1a62633145c07p-53;
 
+// sinCos for x in [0, pi/2] only, to the same accuracy for less: above pi/4 the series run on
+// pi/2 - x, and sine and cosine trade places. pi/2 - x is exact there (its operands lie within
+// a factor of two), so only the rest of pi/2 adds a rounding.
+template <typename V> KV_ALWAYS_INLINE void sinCosQuarterTurn(const V& x, V& sinX, V& cosX)
+{
+    const MaskOf<V> upper = x > 0.5 * kHalfPi;
+    const V t = upper ? (kHalfPi - x) + kHalfPiRest : x;
+    const V z = t * t;
+    const V sinT = sinSeries(t, z);
+    const V cosT = cosSeries(z);
+    sinX = upper ? cosT : sinT;
+    cosX = upper ? sinT : cosT;
+}
+
+// sin x for x in [0, pi] only: above pi/2 the series runs on pi - x (exact there, as above), so
+// one longer series covers the range without a choice between two.
+template <typename V> KV_ALWAYS_INLINE V sinHalfTurn(const V& x)
+{
+    const V t = x > kHalfPi ? (kPi - x) + kPiRest : x;
     // Taylor series to t^21: on |t| <= pi/2 the rest is below 2e-18.
     const V z = t * t;
-    const V sinT =
-        t +
-        t * z *
-            (-1.0 / 6.0 +
-             z * (1.0 / 120.0 +
-                  z * (-1.0 / 5040.0 +
-                       z * (1.0 / 362880.0 +
-                            z * (-1.0 / 39916800.0 +
-                                 z * (1.0 / 6227020800.0 +
-                                      z * (-1.0 / 1307674368000.0 +
-                                           z * (1.0 / 355687428096000.0 +
-                                                z * (-1.0 / 121645100408832000.0 +
-                                                     z * (1.0 / 51090942171709440000.0))))))))));
-    // sin(k pi + t) = (-1)^k sin t
-    return flipSign(sinT, (half & 1) << 63);
+    return t +
+           t * z *
+               (-1.0 / 6.0 +
+                z * (1.0 / 120.0 +
+                     z * (-1.0 / 5040.0 +
+                          z * (1.0 / 362880.0 +
+                               z * (-1.0 / 39916800.0 +
+                                    z * (1.0 / 6227020800.0 +
+                                         z * (-1.0 / 1307674368000.0 +
+                                              z * (1.0 / 355687428096000.0 +
+                                                   z * (-1.0 / 121645100408832000.0 +
+                                                        z * (1.0 / 51090942171709440000.0))))))))));
 }
 
 // 2^x lane by lane, for x without NaN: 0 below -1022, 2^1023 and a little above 1023.

@@ -223,13 +223,36 @@ TEST(VectorSineAndCosine, AgreeWithTheLibraryToTheLastBits)
             Vec4 s;
             Vec4 c;
             sinCos(x, s, c);
-            const Vec4 sineAlone = Steinberg::Vst::vectormath::sin(x);
             for (int lane = 0; lane < kLanes; ++lane)
                 largest = std::max({largest, std::fabs(s[lane] - std::sin(x[lane])),
-                                    std::fabs(c[lane] - std::cos(x[lane])),
-                                    std::fabs(sineAlone[lane] - std::sin(x[lane]))});
+                                    std::fabs(c[lane] - std::cos(x[lane]))});
         }
     EXPECT_LE(largest, 0x1p-52); // two units in the last place of values near 1
+}
+
+// The forms for known ranges, over their ranges and at their ends.
+TEST(VectorSineAndCosine, OfKnownRangesAgreeWithTheLibraryToTheLastBits)
+{
+    using namespace Steinberg::Vst::vectormath;
+    Noise random(4);
+    double largest = 0.0;
+    const auto compare = [&](const Vec4& x)
+    {
+        Vec4 s;
+        Vec4 c;
+        sinCosQuarterTurn(0.5 * x, s, c);
+        const Vec4 sine = sinHalfTurn(x);
+        for (int lane = 0; lane < kLanes; ++lane)
+            largest = std::max({largest, std::fabs(s[lane] - std::sin(0.5 * x[lane])),
+                                std::fabs(c[lane] - std::cos(0.5 * x[lane])),
+                                std::fabs(sine[lane] - std::sin(x[lane]))});
+    };
+    constexpr double kPi = 3.141592653589793;
+    compare(Vec4{0.0, kPi, 0.5 * kPi, 1e-9});
+    for (int i = 0; i < 200000; ++i)
+        compare(Vec4{kPi * (0.5 + 0.5 * random.next()), kPi * (0.5 + 0.5 * random.next()),
+                     kPi * (0.5 + 0.5 * random.next()), kPi * (0.5 + 0.5 * random.next())});
+    EXPECT_LE(largest, 0x1p-52);
 }
 
 TEST(VectorPowerOfTwo, AgreesWithTheLibraryToTheLastBits)
