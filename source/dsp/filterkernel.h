@@ -20,7 +20,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
+#include <type_traits>
 #include <utility>
 
 namespace Steinberg
@@ -489,13 +492,21 @@ template <typename Quad> struct FrameState
 
 // Whether every sample of both channels is audio the filters take: within kMaxInput (NaN is
 // not). Each x is compared as it is: |x| <= kMaxInput exactly when |x + 1e-18| <= kMaxInput.
+// The comparison runs on the bits: without its sign bit, a float's pattern read as an integer
+// orders like its magnitude, and every NaN lies above infinity. So the largest pattern of the
+// run decides, and the vectors need no masks (which AVX-512 keeps outside the vector registers).
 template <int Bytes, typename Sample>
 KV_ALWAYS_INLINE bool allAdmitted(const Sample* in0, const Sample* in1, int frames)
 {
-    typedef Sample Vector __attribute__((vector_size(Bytes)));
-    constexpr int kLanes = sizeof(Vector) / sizeof(Sample);
-    constexpr Sample kLimit = static_cast<Sample>(kMaxInput);
-    auto admitted = Vector{} == Vector{}; // all lanes true
+    using Bits = std::conditional_t<sizeof(Sample) == 4, int32_t, int64_t>;
+    typedef Bits Vector __attribute__((vector_size(Bytes)));
+    constexpr int kLanes = sizeof(Vector) / sizeof(Bits);
+    constexpr Bits kMagnitude = std::numeric_limits<Bits>::max(); // all but the sign bit
+    const Sample limit = static_cast<Sample>(kMaxInput);
+    Bits limitBits;
+    std::memcpy(&limitBits, &limit, sizeof limitBits);
+
+    Vector largest = {};
     int j = 0;
     for (; j + kLanes <= frames; j += kLanes)
     {
@@ -503,14 +514,23 @@ KV_ALWAYS_INLINE bool allAdmitted(const Sample* in0, const Sample* in1, int fram
         Vector b;
         std::memcpy(&a, in0 + j, sizeof a);
         std::memcpy(&b, in1 + j, sizeof b);
-        admitted &= (a <= kLimit) & (a >= -kLimit) & (b <= kLimit) & (b >= -kLimit);
+        a &= kMagnitude;
+        b &= kMagnitude;
+        largest = a > largest ? a : largest;
+        largest = b > largest ? b : largest;
     }
-    bool all = true;
+    Bits all = 0;
     for (int i = 0; i < kLanes; ++i)
-        all &= admitted[i] != 0;
+        all = std::max(all, largest[i]);
     for (; j < frames; ++j)
-        all &= std::fabs(in0[j]) <= kLimit && std::fabs(in1[j]) <= kLimit;
-    return all;
+    {
+        Bits a;
+        Bits b;
+        std::memcpy(&a, in0 + j, sizeof a);
+        std::memcpy(&b, in1 + j, sizeof b);
+        all = std::max({all, a & kMagnitude, b & kMagnitude});
+    }
+    return all <= limitBits;
 }
 
 // The per-sample loop over `frames` frames from the queue's next row. Guarded, it applies the
