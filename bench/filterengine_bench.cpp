@@ -18,6 +18,7 @@
 // real-time factor (seconds of 44.1 kHz audio processed per second) and the ratios of cases
 // timed in this same run.
 
+#include "automationblock.h"
 #include "enginetestutil.h"
 #include "hostedplugin.h"
 #include "referencekernel.h"
@@ -26,7 +27,6 @@
 #include "lv2peer.h"
 #endif
 
-#include "parameterchanges.h"
 #include "plugids.h"
 
 #include <benchmark/benchmark.h>
@@ -121,20 +121,18 @@ template <typename Sample> void runEngine(benchmark::State& state, int blockSize
 // continuous parameters in every block, each value different from the block before. A short
 // cycle of them is made up front, so that the timed loop holds only what the plug-in does and
 // the host's records stay in the cache as a host's one reused record would.
-std::vector<std::unique_ptr<kvhost::ParameterChanges>> automation()
+std::vector<FixedParameterChanges> automation()
 {
-    std::vector<std::unique_ptr<kvhost::ParameterChanges>> cycle;
+    std::vector<FixedParameterChanges> cycle(4);
     const Steinberg::Vst::ParamStore defaults;
     const double values[] = {defaults.level, defaults.frequency, defaults.depth, defaults.degree,
                              defaults.rate,  defaults.qFactor,   defaults.mix};
     for (int b = 0; b < 4; ++b)
     {
-        auto changes = std::make_unique<kvhost::ParameterChanges>(16);
         const double wobble = 0.001 * (b < 2 ? b : 4 - b); // a small triangle
         for (Steinberg::Vst::ParamID id = Steinberg::Vst::kLevelId; id <= Steinberg::Vst::kMixId;
              ++id)
-            changes->add(id, values[id] - wobble);
-        cycle.push_back(std::move(changes));
+            cycle[b].add(id, values[id] - wobble);
     }
     return cycle;
 }
@@ -142,12 +140,13 @@ std::vector<std::unique_ptr<kvhost::ParameterChanges>> automation()
 void runProcess(benchmark::State& state, int blockSize, HostedPlugin* plugin, bool automated)
 {
     Signal s(blockSize);
-    const auto cycle = automated ? automation() : decltype(automation()){};
+    // Without automation a host still hands over its (empty) record of changes.
+    auto cycle = automated ? automation() : std::vector<FixedParameterChanges>(1);
     size_t block = 0;
     for (auto _ : state)
     {
         plugin->process(s.input.at(s.at), s.output.at(s.at), blockSize,
-                        automated ? cycle[block++ % cycle.size()].get() : nullptr);
+                        &cycle[block++ % cycle.size()]);
         benchmark::DoNotOptimize(s.output.left[s.at]);
         s.next(blockSize);
     }

@@ -166,10 +166,21 @@ void PlugProcessor::publishStore()
     outgoing.publish();
 }
 
-bool PlugProcessor::takeParameterChanges(IParameterChanges* changes)
+namespace
+{
+
+// Where each continuous parameter lives in the store, by id.
+constexpr double ParamStore::*kContinuousMembers[] = {
+    &ParamStore::level, &ParamStore::frequency, &ParamStore::depth, &ParamStore::degree,
+    &ParamStore::rate,  &ParamStore::qFactor,   &ParamStore::mix};
+static_assert(kLevelId == 0 && kMixId == 6 && kHighPassId == 7 && kBypassId == 8,
+              "the continuous parameters come first, in store order");
+
+} // namespace
+
+bool PlugProcessor::takeParameterChanges(IParameterChanges* changes, int32 count)
 {
     bool taken = false;
-    const int32 count = changes->getParameterCount();
     for (int32 i = 0; i < count; ++i)
     {
         IParamValueQueue* queue = changes->getParameterData(i);
@@ -182,41 +193,14 @@ bool PlugProcessor::takeParameterChanges(IParameterChanges* changes)
         int32 sampleOffset = 0;
         ParamValue value = 0.0;
         // Only the last point counts, from the start of the block.
-        if (points > 0 && queue->getPoint(points - 1, sampleOffset, value) == kResultOk)
-        {
-            switch (id)
-            {
-            case kLevelId:
-                store.level = value;
-                break;
-            case kFrequencyId:
-                store.frequency = value;
-                break;
-            case kDepthId:
-                store.depth = value;
-                break;
-            case kDegreeId:
-                store.degree = value;
-                break;
-            case kRateId:
-                store.rate = value;
-                break;
-            case kQFactorId:
-                store.qFactor = value;
-                break;
-            case kMixId:
-                store.mix = value;
-                break;
-            case kHighPassId:
-                store.highPass = switchIsOn(value);
-                break;
-            case kBypassId:
-                store.bypass = switchIsOn(value);
-                break;
-            default:
-                break;
-            }
-        }
+        if (points <= 0 || queue->getPoint(points - 1, sampleOffset, value) != kResultOk)
+            continue;
+        if (id <= kMixId)
+            store.*kContinuousMembers[id] = value;
+        else if (id == kHighPassId)
+            store.highPass = switchIsOn(value);
+        else if (id == kBypassId)
+            store.bypass = switchIsOn(value);
     }
     return taken;
 }
@@ -266,11 +250,13 @@ tresult PLUGIN_API PlugProcessor::process(ProcessData& data)
 {
     // 1. Parameters: a state set on the main thread first, then this block's changes.
     bool storeChanged = takePendingState();
-    if (data.inputParameterChanges && data.inputParameterChanges->getParameterCount() > 0)
+    const int32 queues =
+        data.inputParameterChanges ? data.inputParameterChanges->getParameterCount() : 0;
+    if (queues > 0)
     {
         // The derived values are a function of the store alone: one update after the last
         // queue gives what an update after every queue would, for a fraction of the cost.
-        if (takeParameterChanges(data.inputParameterChanges))
+        if (takeParameterChanges(data.inputParameterChanges, queues))
             updateCoefficients(false);
         storeChanged = true;
     }

@@ -54,8 +54,9 @@ class PlugProcessor : public AudioEffect
         uint64_t stateSerial = 0; // which setState it carries (0: none yet)
     };
 
-    // Takes the last point of every queue into the store; answers whether any queue was there.
-    bool takeParameterChanges(IParameterChanges* changes);
+    // Takes the last point of each of the `count` queues into the store; answers whether any
+    // queue was there.
+    bool takeParameterChanges(IParameterChanges* changes, int32 count);
     bool takePendingState();
     void publishStore();
 

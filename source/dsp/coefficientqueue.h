@@ -22,12 +22,12 @@ struct CoefficientQueue
 
     // One row per frame, its lanes the four recursions: left low-pass, right low-pass, left
     // high-pass, right high-pass, each y = b0 u + b1 x1 + b2 x2 - a1 y1 - a2 y2. The low-pass
-    // rows hold g, 0, 0, c, r of the resonator.
-    alignas(64) double b0[kCapacity][4];
-    alignas(64) double b1[kCapacity][4];
-    alignas(64) double b2[kCapacity][4];
-    alignas(64) double a1[kCapacity][4];
-    alignas(64) double a2[kCapacity][4];
+    // lanes hold g, 0, 0, c, r of the resonator; their zeros are set here, once.
+    alignas(64) double b0[kCapacity][4] = {};
+    alignas(64) double b1[kCapacity][4] = {};
+    alignas(64) double b2[kCapacity][4] = {};
+    alignas(64) double a1[kCapacity][4] = {};
+    alignas(64) double a2[kCapacity][4] = {};
     // The swept-frequency smoothers of both channels before frame k (after frame k - 1), Hz.
     alignas(16) double sweepInput[kCapacity + 1][2];
     alignas(16) double sweepSmoothed[kCapacity + 1][2];

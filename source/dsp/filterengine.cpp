@@ -1,7 +1,6 @@
 #include "dsp/filterengine.h"
 
 #include "dsp/filterkernel.h"
-#include "dsp/resonator.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,21 +40,35 @@ constexpr double kPrototypeRate = 192000.0; // Hz
 constexpr double kMaxLfoCounter = 4611686018427387904.0; // 2^62
 
 // A NaN has no nearest end of a range: it reads as 0, the lower end of every parameter.
-double readable(double storedValue)
+KV_ALWAYS_INLINE double readable(double storedValue)
 {
     return std::isnan(storedValue) ? 0.0 : storedValue;
 }
 
-// 10^((48 * level - 36) / 20): -36 dB to +12 dB, exactly 1 at 0.75.
-double gainFor(double level)
-{
-    return std::exp2(7.97262742772967 * level - 5.979470570797252);
-}
+// The exponents of 2 in the parameters' curves:
+//   centre frequency 300 * 10^frequency Hz = 300 * 2^(log2(10) frequency);
+//   Q = 0.2 * 50^qFactor = 0.2 * 2^(log2(50) qFactor), 0.2 to 10;
+//   gain 10^((48 level - 36) / 20) = 2^(log2(10) (48 level - 36) / 20): -36 dB to +12 dB,
+//   exactly 1 at 0.75.
+constexpr double kFrequencyExponent = 3.321928094887362;
+constexpr double kQExponent = 5.643856189774724;
+constexpr double kGainExponent = 7.97262742772967;
+constexpr double kGainExponentAtZero = -5.979470570797252;
 
-// Q = 0.2 * 50^qFactor, 0.2 to 10.
-double inverseQFor(double qFactor)
+// Limits of Q and gain: above Q = 10 the resonance peak grows without bound, and +12 dB is the
+// top of "Level". The powers are 2^kQExponent and 2^(kGainExponent + kGainExponentAtZero),
+// correctly rounded.
+constexpr double kMaxQPlusTenth = 0.2 * 0x1.8fffffffffffep+5 + 0.1;
+constexpr double kMaxGain = 0x1.fd93c1f526de0p+1;
+
+// sin x for the prototype's small angle (below 0.01 at every rate from 8 kHz on, where the series
+// to x^7 is exact to the last bit).
+KV_ALWAYS_INLINE double prototypeSine(double x)
 {
-    return 1.0 / (0.2 * std::exp2(5.643856189774724 * qFactor) + 0.1);
+    if (!(std::fabs(x) < 0.01))
+        return std::sin(x);
+    const double xx = x * x;
+    return x + x * xx * (-1.0 / 6.0 + xx * (1.0 / 120.0 + xx * (-1.0 / 5040.0)));
 }
 
 // The kernel entry points: the same source, compiled once for any x86-64 CPU (SSE2: vectors of
@@ -82,6 +95,67 @@ __attribute__((target("avx512f,avx512dq,avx512vl,avx2,fma"))) void
 runAvx512(FilterEngine& engine, Sample* const* inputs, Sample* const* outputs, int32_t numSamples)
 {
     kernel::processFrames<8, vectormath::Vec4>(engine, inputs, outputs, numSamples);
+}
+#endif
+
+// The values updateCoefficients derives from the store. Hosts that automate every parameter
+// run it for every block, so it is compiled like the kernels, once for any x86-64 CPU and once
+// with AVX2 and FMA, and its three powers of two and the phase offset's sine and cosine are
+// computed in vectors, each set at once.
+KV_ALWAYS_INLINE void derive(FilterEngine& e, const ParamStore& store)
+{
+    // The store keeps whatever a host or a state record delivered, so anything may arrive here.
+    // The formulas apply as they stand; only what they derive is held where it would stop being
+    // finite or would make a filter unstable.
+    const vectormath::Vec4 powers = vectormath::exp2(vectormath::Vec4{
+        kFrequencyExponent * readable(store.frequency), kQExponent * readable(store.qFactor),
+        kGainExponent * readable(store.level) + kGainExponentAtZero, 0.0});
+
+    double offset = kPi * readable(store.degree);
+    // fmod leaves an angle below a full turn as it is.
+    if (!(std::fabs(offset) < kTwoPi))
+        offset = std::isfinite(offset) ? std::fmod(offset, kTwoPi) : 0.0;
+    e.phaseOffset = offset;
+    vectormath::Vec2 sinOffset;
+    vectormath::Vec2 cosOffset;
+    vectormath::sinCos(vectormath::Vec2{e.phaseOffset, 0.0}, sinOffset, cosOffset);
+    e.sinPhaseOffset = sinOffset[0];
+    e.cosPhaseOffset = cosOffset[0];
+
+    e.centerFrequency = std::clamp(300.0 * powers[0], kMinCenterFrequency, e.nyquist);
+
+    const double lfoRate = std::clamp(6.0 * readable(store.rate), -e.nyquist, e.nyquist); // Hz
+    e.lfoIncrement = e.hzToRad * lfoRate;
+    // A stopped LFO leaves both channels at the centre, whatever the depth.
+    e.sweepDepth = lfoRate == 0.0
+                       ? 0.0
+                       : std::clamp(0.9 * readable(store.depth), -kMaxSweepDepth, kMaxSweepDepth);
+
+    // inverseQ = 1 / (Q + 0.1).
+    const double qPlusTenth = std::min(0.2 * powers[1] + 0.1, kMaxQPlusTenth);
+    e.inverseQ = 1.0 / qPlusTenth;
+    // The prototype resonator (resonator.h) with s = sin(inverseQ * prototypeAngle):
+    // r = (1 - s) / (1 + s) and c = cos(prototypeAngle) * -4 * r / (r + 1) = -2 cos(...) (1 - s).
+    const double s = prototypeSine(e.inverseQ * e.prototypeAngle);
+    e.protoA2 = (1.0 - s) / (1.0 + s);
+    e.protoA1 = -2.0 * e.cosPrototypeAngle * (1.0 - s);
+    e.maxTuningAngle = std::min(kMaxResonatorAngle * qPlusTenth, kMaxHighPassAngle);
+
+    e.mixTarget = std::clamp(readable(store.mix), 0.0, 1.0);
+    e.crossfadeActive = true;
+    e.crossfadeToHighPass = store.highPass;
+    e.gainTarget = std::min(powers[2], kMaxGain);
+}
+
+void deriveBaseline(FilterEngine& engine, const ParamStore& store)
+{
+    derive(engine, store);
+}
+
+#ifdef KV_WIDE_PATHS
+__attribute__((target("avx2,fma"))) void deriveWide(FilterEngine& engine, const ParamStore& store)
+{
+    derive(engine, store);
 }
 #endif
 
@@ -167,41 +241,19 @@ void FilterEngine::resetEngine(const ParamStore& store, double sampleRate, doubl
     prototypeAngle = prototypeScale > 1.0 ? hzToRad * prototypeScale * prototypeScale : hzToRad;
     sinHalfPrototypeAngle = std::sin(0.5 * prototypeAngle);
     cosHalfPrototypeAngle = std::cos(0.5 * prototypeAngle);
+    cosPrototypeAngle = std::cos(prototypeAngle);
 
     updateCoefficients(store, true);
 }
 
 void FilterEngine::updateCoefficients(const ParamStore& store, bool full)
 {
-    // The store keeps whatever a host or a state record delivered, so anything may arrive here.
-    // The formulas apply as they stand; only what they derive is held where it would stop being
-    // finite or would make a filter unstable.
-    centerFrequency = std::clamp(300.0 * std::exp2(3.321928094887362 * readable(store.frequency)),
-                                 kMinCenterFrequency, nyquist);
-
-    const double offset = kPi * readable(store.degree);
-    phaseOffset = std::isfinite(offset) ? std::fmod(offset, kTwoPi) : 0.0;
-    sinPhaseOffset = std::sin(phaseOffset);
-    cosPhaseOffset = std::cos(phaseOffset);
-
-    const double lfoRate = std::clamp(6.0 * readable(store.rate), -nyquist, nyquist); // Hz
-    lfoIncrement = hzToRad * lfoRate;
-    // A stopped LFO leaves both channels at the centre, whatever the depth.
-    sweepDepth = lfoRate == 0.0
-                     ? 0.0
-                     : std::clamp(0.9 * readable(store.depth), -kMaxSweepDepth, kMaxSweepDepth);
-
-    // Above Q = 10 the resonance peak grows without bound.
-    inverseQ = std::max(inverseQFor(readable(store.qFactor)), inverseQFor(1.0));
-    const LowPassCoefficients prototype = lowPassCoefficients(prototypeAngle, inverseQ);
-    protoA1 = prototype.c;
-    protoA2 = prototype.r;
-    maxTuningAngle = std::min(kMaxResonatorAngle / inverseQ, kMaxHighPassAngle);
-
-    mixTarget = std::clamp(readable(store.mix), 0.0, 1.0);
-    crossfadeActive = true;
-    crossfadeToHighPass = store.highPass;
-    gainTarget = std::min(gainFor(readable(store.level)), gainFor(1.0));
+#ifdef KV_WIDE_PATHS
+    if (kernelPath != KernelPath::baseline)
+        deriveWide(*this, store);
+    else
+#endif
+        deriveBaseline(*this, store);
 
     if (full)
     {

@@ -83,6 +83,7 @@ class FilterEngine
     double prototypeAngle;
     double sinHalfPrototypeAngle; // sin and cos of prototypeAngle / 2, for the high-pass alpha
     double cosHalfPrototypeAngle;
+    double cosPrototypeAngle;
 
     // Derived from the store by updateCoefficients.
     double centerFrequency; // Hz

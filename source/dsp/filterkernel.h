@@ -20,7 +20,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
+#include <type_traits>
 #include <utility>
 
 namespace Steinberg
@@ -78,10 +81,18 @@ inline bool queueFollows(const FilterEngine& e)
 }
 
 // Pass 1's scratch space.
+// The LFO's sine and cosine are computed by their formula at every counter that is a multiple
+// of kLfoChunk; in between, each vector of frames is the one before turned by as many
+// increments. Every frame's value so depends on its counter alone, wherever a run begins.
+constexpr int kLfoChunk = 32;
+
 struct Run
 {
-    alignas(64) double left[kCapacity]; // raw swept frequencies, Hz
-    alignas(64) double right[kCapacity];
+    // Raw swept frequencies, Hz, from the start of the LFO chunk the run begins in: frame j of
+    // the run at lead + j.
+    alignas(64) double left[kLfoChunk + kCapacity];
+    alignas(64) double right[kLfoChunk + kCapacity];
+    int lead;
 };
 
 template <int Width> using Vec = typename vectormath::VecOf<Width>::Type;
@@ -109,49 +120,85 @@ template <typename V> KV_ALWAYS_INLINE auto concatenate(const V& a, const V& b)
     return concatenate(a, b, std::make_index_sequence<2 * sizeof(V) / sizeof(double)>{});
 }
 
-// From lo (left and right low-pass values of Width/2 frames side by side) and hi (the same for
-// the high-pass), the queue rows of those frames: (lo left, lo right, hi left, hi right) each.
+// The queue rows of Width/2 frames from their values side by side, (left, right) for each
+// frame: the low-pass pair of a row from `lowPass`, the high-pass pair from `highPass`. Vectors of
+// eight lanes make two whole rows at a time with one shuffle of both; narrower ones put each pair
+// into memory as it lies in its vector, without shuffles.
 template <int Width, size_t... Frame>
-KV_ALWAYS_INLINE void storeRows(double (*rows)[4], const Vec<Width>& lo, const Vec<Width>& hi,
-                                std::index_sequence<Frame...>)
+KV_ALWAYS_INLINE void storePairs(double (*rows)[4], int lane, const Vec<Width>& values,
+                                 std::index_sequence<Frame...>)
 {
-    if constexpr (Width == 2)
-    {
-        store(rows[0], lo);
-        store(rows[0] + 2, hi);
-    }
-    else
-        (store(rows[Frame], join(pair<Frame>(lo), pair<Frame>(hi))), ...);
+    (store(rows[Frame] + lane, pair<Frame>(values)), ...);
 }
 
 template <int Width>
-KV_ALWAYS_INLINE void storeRows(double (*rows)[4], const Vec<Width>& lo, const Vec<Width>& hi)
+KV_ALWAYS_INLINE void storeRows(double (*rows)[4], const Vec<Width>& lowPass,
+                                const Vec<Width>& highPass)
 {
-    storeRows<Width>(rows, lo, hi, std::make_index_sequence<Width / 2>{});
+    if constexpr (Width == 8)
+    {
+        store(rows[0], __builtin_shufflevector(lowPass, highPass, 0, 1, 8, 9, 2, 3, 10, 11));
+        store(rows[2], __builtin_shufflevector(lowPass, highPass, 4, 5, 12, 13, 6, 7, 14, 15));
+    }
+    else
+    {
+        storePairs<Width>(rows, 0, lowPass, std::make_index_sequence<Width / 2>{});
+        storePairs<Width>(rows, 2, highPass, std::make_index_sequence<Width / 2>{});
+    }
+}
+
+// The same for the rows whose low-pass pair is always 0 (b1 and b2: the resonator has no input
+// memory); narrower vectors leave those zeros as the queue was made.
+template <int Width>
+KV_ALWAYS_INLINE void storeHighPassRows(double (*rows)[4], const Vec<Width>& highPass)
+{
+    if constexpr (Width == 8)
+        storeRows<Width>(rows, Vec<Width>{}, highPass);
+    else
+        storePairs<Width>(rows, 2, highPass, std::make_index_sequence<Width / 2>{});
 }
 
 // Raw swept frequencies f = (sin(q) * sweepDepth + 1) * centerFrequency of both channels, with
-// the phase of frame j p = lfoIncrement * (lfoCounter + j) as the formula has it, so that every
-// frame's value is the same however the frames fall into runs. The right channel's sine comes
-// from the left one's sine and cosine:
+// the phase of frame j p = lfoIncrement * (lfoCounter + j). At the start of each LFO chunk sin p
+// and cos p come from that formula; the vectors after it turn by the angle of Width frames,
+//     sin(p + t) = sin p cos t + cos p sin t,   cos(p + t) = cos p cos t - sin p sin t.
+// The right channel's sine comes from the left one's sine and cosine the same way:
 //     sin(p + phaseOffset) = sin p cos(phaseOffset) + cos p sin(phaseOffset).
 template <int Width>
 KV_ALWAYS_INLINE void sweptFrequencies(const FilterEngine& e, int frames, Run& run)
 {
+    static_assert(kLfoChunk % Width == 0, "chunks of whole vectors");
     using V = Vec<Width>;
     V lane;
     for (int i = 0; i < Width; ++i)
         lane[i] = i;
-    const double counter = static_cast<double>(e.lfoCounter);
-    for (int j = 0; j < frames; j += Width)
+    // The counter may be negative after a rate turned negative.
+    run.lead = static_cast<int>(((e.lfoCounter % kLfoChunk) + kLfoChunk) % kLfoChunk);
+    const int64_t chunkStart = e.lfoCounter - run.lead;
+    Vec2 sinTurn;
+    Vec2 cosTurn;
+    vectormath::sinCos(Vec2{e.lfoIncrement * Width, 0.0}, sinTurn, cosTurn);
+
+    const int end = run.lead + frames;
+    for (int chunk = 0; chunk < end; chunk += kLfoChunk)
     {
         V sinP;
         V cosP;
-        vectormath::sinCos<V>(e.lfoIncrement * (counter + (lane + static_cast<double>(j))), sinP,
-                              cosP);
-        const V sinQ = sinP * e.cosPhaseOffset + cosP * e.sinPhaseOffset;
-        store(run.left + j, (sinP * e.sweepDepth + 1.0) * e.centerFrequency);
-        store(run.right + j, (sinQ * e.sweepDepth + 1.0) * e.centerFrequency);
+        vectormath::sinCos<V>(e.lfoIncrement * (static_cast<double>(chunkStart + chunk) + lane),
+                              sinP, cosP);
+        const int chunkEnd = std::min(chunk + kLfoChunk, end);
+        for (int j = chunk;;)
+        {
+            const V sinQ = sinP * e.cosPhaseOffset + cosP * e.sinPhaseOffset;
+            store(run.left + j, (sinP * e.sweepDepth + 1.0) * e.centerFrequency);
+            store(run.right + j, (sinQ * e.sweepDepth + 1.0) * e.centerFrequency);
+            j += Width;
+            if (j >= chunkEnd)
+                break;
+            const V turnedSin = sinP * cosTurn[0] + cosP * sinTurn[0];
+            cosP = cosP * cosTurn[0] - sinP * sinTurn[0];
+            sinP = turnedSin;
+        }
     }
 }
 
@@ -173,7 +220,7 @@ struct SweepSmoothers
     // Frame j's tuning angles w, left and right.
     Vec2 step(const Run& run, int j)
     {
-        const Vec2 f = {run.left[j], run.right[j]};
+        const Vec2 f = {run.left[run.lead + j], run.right[run.lead + j]};
         smoothed = pole * smoothed + input * (previous + f);
         previous = f;
         store(queue.sweepInput[j + 1], previous);
@@ -215,10 +262,11 @@ KV_ALWAYS_INLINE void filterCoefficients(const FilterEngine& e, int frames, cons
     for (int j = 0; j < frames; j += Width / 2)
     {
         const V w = smoothers.angles<Width>(run, j);
+        // w lies in [0, maxTuningAngle], so w / 2 in [0, pi/2] and inverseQ w in [0, pi).
         V sinHalf;
         V cosHalf;
-        vectormath::sinCos<V>(0.5 * w, sinHalf, cosHalf);
-        const V s = vectormath::sin<V>(e.inverseQ * w);
+        vectormath::sinCosQuarterTurn<V>(0.5 * w, sinHalf, cosHalf);
+        const V s = vectormath::sinHalfTurn<V>(e.inverseQ * w);
 
         // High-pass. alpha = cos((w + h) / 2) / cos((h - w) / 2) with h = prototypeAngle, each
         // cosine expanded by the angle-sum formula around the constant half angle h / 2:
@@ -254,10 +302,9 @@ KV_ALWAYS_INLINE void filterCoefficients(const FilterEngine& e, int frames, cons
         const V a1 = -(nd * (2.0 * e.protoA2 + 2.0) + (nn + dd) * e.protoA1) * overM;
         const V a2 = (nn + nd * e.protoA1 + e.protoA2 * dd) * overM;
 
-        const V zero = V{} * 0.0;
         storeRows<Width>(q.b0 + j, g, b0);
-        storeRows<Width>(q.b1 + j, zero, b1);
-        storeRows<Width>(q.b2 + j, zero, b2);
+        storeHighPassRows<Width>(q.b1 + j, b1);
+        storeHighPassRows<Width>(q.b2 + j, b2);
         storeRows<Width>(q.a1 + j, c, a1);
         storeRows<Width>(q.a2 + j, r, a2);
     }
@@ -307,12 +354,41 @@ KV_ALWAYS_INLINE SplitQuad operator*(const SplitQuad& a, const SplitQuad& b)
 
 template <typename Quad> struct QuadOps;
 
+using Mask2 = vectormath::MaskOf<Vec2>;
+
+// Per channel: whether its sample u is audio the filters take (kMaxInput; NaN fails).
+KV_ALWAYS_INLINE Mask2 admitted(const Vec2& u)
+{
+    return vectormath::abs(u) <= kMaxInput;
+}
+
+// Per channel: whether its filter memories stay within what audio reaches (kMaxFilterMemory;
+// NaN fails).
+KV_ALWAYS_INLINE Mask2 bounded(const Vec2& lowPass, const Vec2& highPass)
+{
+    return vectormath::abs(lowPass) + vectormath::abs(highPass) <= kMaxFilterMemory;
+}
+
+KV_ALWAYS_INLINE bool both(const Mask2& m)
+{
+    return (m[0] & m[1]) != 0;
+}
+
+// Filter memories at most this large in every lane keep both filters' sum of a channel within
+// kMaxFilterMemory.
+constexpr double kMaxLaneMemory = 0.5 * kMaxFilterMemory;
+
 template <> struct QuadOps<Vec4>
 {
     static Vec4 load(const double* p) { return vectormath::load<Vec4>(p); }
     static Vec4 of(const Vec2& lowPass, const Vec2& highPass) { return join(lowPass, highPass); }
     static Vec2 lowPass(const Vec4& q) { return pair<0>(q); }
     static Vec2 highPass(const Vec4& q) { return pair<1>(q); }
+
+    // Lane by lane: within kMaxLaneMemory (NaN is not).
+    using Mask = vectormath::MaskOf<Vec4>;
+    static Mask bounded(const Vec4& y) { return vectormath::abs(y) <= kMaxLaneMemory; }
+    static bool all(const Mask& m) { return (m[0] & m[1] & m[2] & m[3]) != 0; }
 };
 
 template <> struct QuadOps<SplitQuad>
@@ -324,6 +400,11 @@ template <> struct QuadOps<SplitQuad>
     static SplitQuad of(const Vec2& lowPass, const Vec2& highPass) { return {lowPass, highPass}; }
     static Vec2 lowPass(const SplitQuad& q) { return q.lowPass; }
     static Vec2 highPass(const SplitQuad& q) { return q.highPass; }
+
+    // Per channel, as the guarded loop tests it: the halves are at hand here.
+    using Mask = Mask2;
+    static Mask bounded(const SplitQuad& y) { return kernel::bounded(y.lowPass, y.highPass); }
+    static bool all(const Mask& m) { return both(m); }
 };
 
 // The four recursions of the filters as they stand in the engine's channel records.
@@ -409,31 +490,55 @@ template <typename Quad> struct FrameState
     bool crossfading;
 };
 
-using Mask2 = vectormath::MaskOf<Vec2>;
-
-// Per channel: whether its sample u is audio the filters take (kMaxInput; NaN fails).
-KV_ALWAYS_INLINE Mask2 admitted(const Vec2& u)
+// Whether every sample of both channels is audio the filters take: within kMaxInput (NaN is
+// not). Each x is compared as it is: |x| <= kMaxInput exactly when |x + 1e-18| <= kMaxInput.
+// The comparison runs on the bits: without its sign bit, a float's pattern read as an integer
+// orders like its magnitude, and every NaN lies above infinity. So the largest pattern of the
+// run decides, and the vectors need no masks (which AVX-512 keeps outside the vector registers).
+template <int Bytes, typename Sample>
+KV_ALWAYS_INLINE bool allAdmitted(const Sample* in0, const Sample* in1, int frames)
 {
-    return vectormath::abs(u) <= kMaxInput;
-}
+    using Bits = std::conditional_t<sizeof(Sample) == 4, int32_t, int64_t>;
+    typedef Bits Vector __attribute__((vector_size(Bytes)));
+    constexpr int kLanes = sizeof(Vector) / sizeof(Bits);
+    constexpr Bits kMagnitude = std::numeric_limits<Bits>::max(); // all but the sign bit
+    const Sample limit = static_cast<Sample>(kMaxInput);
+    Bits limitBits;
+    std::memcpy(&limitBits, &limit, sizeof limitBits);
 
-// Per channel: whether its filter memories stay within what audio reaches (kMaxFilterMemory;
-// NaN fails).
-KV_ALWAYS_INLINE Mask2 bounded(const Vec2& lowPass, const Vec2& highPass)
-{
-    return vectormath::abs(lowPass) + vectormath::abs(highPass) <= kMaxFilterMemory;
-}
-
-KV_ALWAYS_INLINE bool both(const Mask2& m)
-{
-    return (m[0] & m[1]) != 0;
+    Vector largest = {};
+    int j = 0;
+    for (; j + kLanes <= frames; j += kLanes)
+    {
+        Vector a;
+        Vector b;
+        std::memcpy(&a, in0 + j, sizeof a);
+        std::memcpy(&b, in1 + j, sizeof b);
+        a &= kMagnitude;
+        b &= kMagnitude;
+        largest = a > largest ? a : largest;
+        largest = b > largest ? b : largest;
+    }
+    Bits all = 0;
+    for (int i = 0; i < kLanes; ++i)
+        all = std::max(all, largest[i]);
+    for (; j < frames; ++j)
+    {
+        Bits a;
+        Bits b;
+        std::memcpy(&a, in0 + j, sizeof a);
+        std::memcpy(&b, in1 + j, sizeof b);
+        all = std::max({all, a & kMagnitude, b & kMagnitude});
+    }
+    return all <= limitBits;
 }
 
 // The per-sample loop over `frames` frames from the queue's next row. Guarded, it applies the
 // limits sample by sample: a channel's sample beyond kMaxInput plays as silence, and a channel
 // whose memories leave kMaxFilterMemory loses that sample's filter output; either starts the
-// channel's filters afresh. Unguarded, it only answers whether every sample and memory stayed
-// within the limits, in which case the guarded loop would have computed the same.
+// channel's filters afresh. Unguarded, for input that allAdmitted, it only answers whether every
+// memory stayed within kMaxLaneMemory, in which case the guarded loop would have computed the
+// same.
 template <typename Quad, bool Guarded, typename Sample>
 KV_ALWAYS_INLINE bool runFrames(const FilterEngine& e, FrameState<Quad>& s, const Sample* in0,
                                 const Sample* in1, Sample* out0, Sample* out1, int frames)
@@ -444,7 +549,8 @@ KV_ALWAYS_INLINE bool runFrames(const FilterEngine& e, FrameState<Quad>& s, cons
     const Vec2 gainAndMixTarget = {e.gainTarget, e.mixTarget};
     const double step = e.crossfadeToHighPass ? -e.crossfadeStep : e.crossfadeStep;
     const Vec2 zero = {0.0, 0.0};
-    Mask2 within = zero == zero; // all lanes true
+    const Quad zeros = Ops::of(zero, zero);
+    typename Ops::Mask within = Ops::bounded(zeros); // all lanes true
 
     const int first = q.next;
     for (int j = 0; j < frames; ++j)
@@ -452,9 +558,9 @@ KV_ALWAYS_INLINE bool runFrames(const FilterEngine& e, FrameState<Quad>& s, cons
         const int row = first + j;
         // Both inputs are read before either output is written: in-place buffers work.
         Vec2 u = {static_cast<double>(in0[j]) + 1e-18, static_cast<double>(in1[j]) + 1e-18};
-        const Mask2 audio = admitted(u);
         if constexpr (Guarded)
         {
+            const Mask2 audio = admitted(u);
             if (!both(audio))
             {
                 f.clearChannels(audio);
@@ -490,9 +596,9 @@ KV_ALWAYS_INLINE bool runFrames(const FilterEngine& e, FrameState<Quad>& s, cons
         f.y1 = y;
         Vec2 lowPass = Ops::lowPass(y);
         Vec2 highPass = Ops::highPass(y);
-        const Mask2 kept = bounded(lowPass, highPass);
         if constexpr (Guarded)
         {
+            const Mask2 kept = bounded(lowPass, highPass);
             if (!both(kept))
             {
                 f.clearChannels(kept);
@@ -501,20 +607,21 @@ KV_ALWAYS_INLINE bool runFrames(const FilterEngine& e, FrameState<Quad>& s, cons
             }
         }
         else
-            within &= audio & kept;
+            within &= Ops::bounded(y);
 
         const Vec2 wet = s.highPassWeight * highPass + s.lowPassWeight * lowPass;
         const Vec2 out = gain * (wet * mix + dry * u);
         out0[j] = static_cast<Sample>(out[0]);
         out1[j] = static_cast<Sample>(out[1]);
     }
-    return both(within);
+    return Ops::all(within);
 }
 
 // Pass 2 for `frames` frames (at most the queue's capacity). Audio within the limits never
-// meets them, so the run goes without the guard first and, should any sample or memory have
-// passed a limit, again with it from the same start; in-place input is kept for that.
-template <typename Quad, typename Sample>
+// meets them, so a run whose input is all admitted goes without the guard first and, should any
+// memory have passed its limit, again with it from the same start (in-place input is kept for
+// that); other input goes with the guard at once.
+template <int Width, typename Quad, typename Sample>
 KV_ALWAYS_INLINE void filterFrames(FilterEngine& e, const Sample* in0, const Sample* in1,
                                    Sample* out0, Sample* out1, int frames)
 {
@@ -527,7 +634,8 @@ KV_ALWAYS_INLINE void filterFrames(FilterEngine& e, const Sample* in0, const Sam
         in1 = kept[1];
     }
     FrameState<Quad> state(e);
-    if (!runFrames<Quad, false>(e, state, in0, in1, out0, out1, frames))
+    if (!allAdmitted<sizeof(Vec<Width>)>(in0, in1, frames) ||
+        !runFrames<Quad, false>(e, state, in0, in1, out0, out1, frames))
     {
         state = FrameState<Quad>(e);
         runFrames<Quad, true>(e, state, in0, in1, out0, out1, frames);
@@ -556,8 +664,8 @@ KV_ALWAYS_INLINE void processFrames(FilterEngine& e, Sample* const* inputs, Samp
             fillQueue<Width>(e, wanted);
         const CoefficientQueue& q = e.coefficientQueue;
         const int frames = std::min(wanted, q.end - q.next);
-        filterFrames<Quad>(e, inputs[0] + done, inputs[1] + done, outputs[0] + done,
-                           outputs[1] + done, frames);
+        filterFrames<Width, Quad>(e, inputs[0] + done, inputs[1] + done, outputs[0] + done,
+                                  outputs[1] + done, frames);
         done += frames;
     }
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // Sine and cosine of a vector of doubles at once, to about one unit in the last place for |x|
-// below 10^6; beyond that the error grows like the rounding of x itself.
+// below 10^6; beyond that the error grows like the rounding of x itself. Powers of two to about
+// one unit in the last place.
 //
 // Written with GCC's vector types so that the same source compiles to AVX-512 or AVX2 in the
 // kernel's wider paths and to SSE2 instructions in its baseline path. No libm call, no table.
@@ -71,6 +72,33 @@ KV_ALWAYS_INLINE V reduce(const V& x, double inverse, double part1, double part2
     return ((x - k * part1) - k * part2) - k * part3;
 }
 
+// Taylor series of sin t and cos t to t^17 and t^18: on |t| <= pi/4 the rest is below 1e-19.
+template <typename V> KV_ALWAYS_INLINE V sinSeries(const V& t, const V& z) // z = t^2
+{
+    return t +
+           t * z *
+               (-1.0 / 6.0 +
+                z * (1.0 / 120.0 +
+                     z * (-1.0 / 5040.0 +
+                          z * (1.0 / 362880.0 + z * (-1.0 / 39916800.0 +
+                                                     z * (1.0 / 6227020800.0 +
+                                                          z * (-1.0 / 1307674368000.0 +
+                                                               z * (1.0 / 355687428096000.0))))))));
+}
+
+template <typename V> KV_ALWAYS_INLINE V cosSeries(const V& z) // z = t^2
+{
+    return 1.0 - 0.5 * z +
+           z * z *
+               (1.0 / 24.0 +
+                z * (-1.0 / 720.0 + z * (1.0 / 40320.0 +
+                                         z * (-1.0 / 3628800.0 +
+                                              z * (1.0 / 479001600.0 +
+                                                   z * (-1.0 / 87178291200.0 +
+                                                        z * (1.0 / 20922789888000.0 +
+                                                             z * (-1.0 / 6402373705728000.0))))))));
+}
+
 template <typename V> KV_ALWAYS_INLINE void sinCos(const V& x, V& sinX, V& cosX)
 {
     using Mask = MaskOf<V>;
@@ -78,28 +106,9 @@ template <typename V> KV_ALWAYS_INLINE void sinCos(const V& x, V& sinX, V& cosX)
     Mask quadrant;
     const V t = reduce(x, 0x1.45f306dc9c883p-1, 0x1.921fb544p0, 0x1.0b4611a6p-34,
                        0x1.3198a2e037073p-69, quadrant);
-
-    // Taylor series to t^17 and t^18: on |t| <= pi/4 the rest is below 1e-19.
     const V z = t * t;
-    const V sinT =
-        t + t * z *
-                (-1.0 / 6.0 +
-                 z * (1.0 / 120.0 +
-                      z * (-1.0 / 5040.0 + z * (1.0 / 362880.0 +
-                                                z * (-1.0 / 39916800.0 +
-                                                     z * (1.0 / 6227020800.0 +
-                                                          z * (-1.0 / 1307674368000.0 +
-                                                               z * (1.0 / 355687428096000.0))))))));
-    const V cosT =
-        1.0 - 0.5 * z +
-        z * z *
-            (1.0 / 24.0 +
-             z * (-1.0 / 720.0 +
-                  z * (1.0 / 40320.0 + z * (-1.0 / 3628800.0 +
-                                            z * (1.0 / 479001600.0 +
-                                                 z * (-1.0 / 87178291200.0 +
-                                                      z * (1.0 / 20922789888000.0 +
-                                                           z * (-1.0 / 6402373705728000.0))))))));
+    const V sinT = sinSeries(t, z);
+    const V cosT = cosSeries(z);
 
     // Quadrant k: sin x is sin t, cos t, -sin t, -cos t for k mod 4 = 0, 1, 2, 3.
     const Mask odd = (quadrant & 1) != 0;
@@ -107,32 +116,79 @@ template <typename V> KV_ALWAYS_INLINE void sinCos(const V& x, V& sinX, V& cosX)
     cosX = flipSign(odd ? sinT : cosT, ((quadrant + 1) & 2) << 62);
 }
 
-// The sine alone, for the same range and accuracy: x = k pi + t with |t| <= pi/2, so one
-// longer series replaces the two of sinCos and its choice between them.
-template <typename V> KV_ALWAYS_INLINE V sin(const V& x)
-{
-    // x = k pi + t with |t| <= pi/2; pi in parts twice those of sinCos.
-    MaskOf<V> half;
-    const V t = reduce(x, 0x1.45f306dc9c883p-2, 0x1.921fb544p1, 0x1.0b4611a6p-33,
-                       0x1.3198a2e037073p-68, half);
+// pi/2 and pi as a double and the rest.
+constexpr double kHalfPi = 0x1.921fb54442d18p0;
+constexpr double kHalfPiRest = 0x1.1a62633145c07p-54;
+constexpr double kPi = 0x1.921fb54442d18p1;
+constexpr double kPiRest = 0x1.1a62633145c07p-53;
 
+// sinCos for x in [0, pi/2] only, to the same accuracy for less: above pi/4 the series run on
+// pi/2 - x, and sine and cosine trade places. pi/2 - x is exact there (its operands lie within
+// a factor of two), so only the rest of pi/2 adds a rounding.
+template <typename V> KV_ALWAYS_INLINE void sinCosQuarterTurn(const V& x, V& sinX, V& cosX)
+{
+    const MaskOf<V> upper = x > 0.5 * kHalfPi;
+    const V t = upper ? (kHalfPi - x) + kHalfPiRest : x;
+    const V z = t * t;
+    const V sinT = sinSeries(t, z);
+    const V cosT = cosSeries(z);
+    sinX = upper ? cosT : sinT;
+    cosX = upper ? sinT : cosT;
+}
+
+// sin x for x in [0, pi] only: above pi/2 the series runs on pi - x (exact there, as above), so
+// one longer series covers the range without a choice between two.
+template <typename V> KV_ALWAYS_INLINE V sinHalfTurn(const V& x)
+{
+    const V t = x > kHalfPi ? (kPi - x) + kPiRest : x;
     // Taylor series to t^21: on |t| <= pi/2 the rest is below 2e-18.
     const V z = t * t;
-    const V sinT =
-        t +
-        t * z *
-            (-1.0 / 6.0 +
-             z * (1.0 / 120.0 +
-                  z * (-1.0 / 5040.0 +
-                       z * (1.0 / 362880.0 +
-                            z * (-1.0 / 39916800.0 +
-                                 z * (1.0 / 6227020800.0 +
-                                      z * (-1.0 / 1307674368000.0 +
-                                           z * (1.0 / 355687428096000.0 +
-                                                z * (-1.0 / 121645100408832000.0 +
-                                                     z * (1.0 / 51090942171709440000.0))))))))));
-    // sin(k pi + t) = (-1)^k sin t
-    return flipSign(sinT, (half & 1) << 63);
+    return t +
+           t * z *
+               (-1.0 / 6.0 +
+                z * (1.0 / 120.0 +
+                     z * (-1.0 / 5040.0 +
+                          z * (1.0 / 362880.0 +
+                               z * (-1.0 / 39916800.0 +
+                                    z * (1.0 / 6227020800.0 +
+                                         z * (-1.0 / 1307674368000.0 +
+                                              z * (1.0 / 355687428096000.0 +
+                                                   z * (-1.0 / 121645100408832000.0 +
+                                                        z * (1.0 / 51090942171709440000.0))))))))));
+}
+
+// 2^x lane by lane, for x without NaN: 0 below -1022, 2^1023 and a little above 1023.
+template <typename V> KV_ALWAYS_INLINE V exp2(const V& x)
+{
+    // x = k + f with the integer k nearest to x, |f| <= 1/2.
+    const V clamped = x < -1022.0 ? V{} - 1022.0 : (x > 1023.0 ? V{} + 1023.0 : x);
+    constexpr double kRoundingShift = 0x1.8p52;
+    const V shifted = clamped + kRoundingShift;
+    const V k = shifted - kRoundingShift;
+    const V f = clamped - k;
+
+    // 2^f = e^(f ln 2) by its Taylor series, the coefficients (ln 2)^n / n!, to f^13: on
+    // |f| <= 1/2 the rest is below 1e-17.
+    const V p =
+        1.0 +
+        f * (0x1.62e42fefa39efp-1 +
+             f * (0x1.ebfbdff82c58fp-3 +
+                  f * (0x1.c6b08d704a0c0p-5 +
+                       f * (0x1.3b2ab6fba4e77p-7 +
+                            f * (0x1.5d87fe78a6731p-10 +
+                                 f * (0x1.430912f86c787p-13 +
+                                      f * (0x1.ffcbfc588b0c7p-17 +
+                                           f * (0x1.62c0223a5c824p-20 +
+                                                f * (0x1.b5253d395e7c4p-24 +
+                                                     f * (0x1.e4cf5158b8ecap-28 +
+                                                          f * (0x1.e8cac7351bb25p-32 +
+                                                               f * (0x1.c3bd650fc2986p-36 +
+                                                                    f * 0x1.816193166d0f9p-40))))))))))));
+
+    // 2^k from its exponent bits: the low bits of `shifted` hold k.
+    const MaskOf<V> exponent = (reinterpret_cast<MaskOf<V>>(shifted) + 1023) << 52;
+    const V result = p * reinterpret_cast<V>(exponent);
+    return x < -1022.0 ? V{} : result;
 }
 
 } // namespace vectormath

@@ -183,13 +183,64 @@ TEST(VectorSineAndCosine, AgreeWithTheLibraryToTheLastBits)
             Vec4 s;
             Vec4 c;
             sinCos(x, s, c);
-            const Vec4 sineAlone = Steinberg::Vst::vectormath::sin(x);
             for (int lane = 0; lane < kLanes; ++lane)
                 largest = std::max({largest, std::fabs(s[lane] - std::sin(x[lane])),
-                                    std::fabs(c[lane] - std::cos(x[lane])),
-                                    std::fabs(sineAlone[lane] - std::sin(x[lane]))});
+                                    std::fabs(c[lane] - std::cos(x[lane]))});
         }
     EXPECT_LE(largest, 0x1p-52); // two units in the last place of values near 1
+}
+
+// The forms for known ranges, over their ranges and at their ends.
+TEST(VectorSineAndCosine, OfKnownRangesAgreeWithTheLibraryToTheLastBits)
+{
+    using namespace Steinberg::Vst::vectormath;
+    Noise random(4);
+    double largest = 0.0;
+    const auto compare = [&](const Vec4& x)
+    {
+        Vec4 s;
+        Vec4 c;
+        sinCosQuarterTurn(0.5 * x, s, c);
+        const Vec4 sine = sinHalfTurn(x);
+        for (int lane = 0; lane < kLanes; ++lane)
+            largest = std::max({largest, std::fabs(s[lane] - std::sin(0.5 * x[lane])),
+                                std::fabs(c[lane] - std::cos(0.5 * x[lane])),
+                                std::fabs(sine[lane] - std::sin(x[lane]))});
+    };
+    constexpr double kPi = 3.141592653589793;
+    compare(Vec4{0.0, kPi, 0.5 * kPi, 1e-9});
+    for (int i = 0; i < 200000; ++i)
+        compare(Vec4{kPi * (0.5 + 0.5 * random.next()), kPi * (0.5 + 0.5 * random.next()),
+                     kPi * (0.5 + 0.5 * random.next()), kPi * (0.5 + 0.5 * random.next())});
+    EXPECT_LE(largest, 0x1p-52);
+}
+
+TEST(VectorPowerOfTwo, AgreesWithTheLibraryToTheLastBits)
+{
+    using namespace Steinberg::Vst::vectormath;
+    Noise random(5);
+    double largest = 0.0; // relative
+    for (const double range : {0.5, 8.0, 1000.0})
+        for (int i = 0; i < 100000; ++i)
+        {
+            const Vec4 x = {random.next(range), random.next(range), random.next(range),
+                            random.next(range)};
+            const Vec4 y = Steinberg::Vst::vectormath::exp2(x);
+            for (int lane = 0; lane < kLanes; ++lane)
+            {
+                const double expected = std::exp2(x[lane]);
+                largest = std::max(largest, std::fabs(y[lane] - expected) / expected);
+            }
+        }
+    EXPECT_LE(largest, 0x1p-52); // two units in the last place
+
+    // Exact where the curves need it (0 dB is a gain of exactly 1), and the ends of the range.
+    const Vec4 ends = Steinberg::Vst::vectormath::exp2(Vec4{0.0, 10.0, -1e300, 1e300});
+    EXPECT_EQ(ends[0], 1.0);
+    EXPECT_EQ(ends[1], 1024.0);
+    EXPECT_EQ(ends[2], 0.0);
+    EXPECT_GE(ends[3], 0x1p1023);
+    EXPECT_TRUE(std::isfinite(ends[3]));
 }
 
 } // namespace

@@ -276,6 +276,34 @@ TEST(NonFiniteInput, ThirtyTwoBitKernelRecoversToo)
     EXPECT_TRUE(allFinite(output, 201));
 }
 
+// The input limit itself is audio; the next value above it is not. Both kernels, in the
+// vector part of a run and in its tail (61-frame blocks leave a tail in every path).
+template <typename Sample> void expectLimitAdmittedAndNextRefused()
+{
+    const Sample limit = static_cast<Sample>(Steinberg::Vst::kMaxInput);
+    const Sample above = std::nextafter(limit, std::numeric_limits<Sample>::infinity());
+    for (const KernelPath path : kernelPaths())
+        for (const size_t at : {size_t{20}, size_t{60}})
+            for (const Sample sign : {Sample(1), Sample(-1)})
+            {
+                SCOPED_TRACE(testing::Message() << "path " << static_cast<int>(path) << ", frame "
+                                                << at << ", sign " << sign);
+                Stereo<Sample> input = noise<Sample>(122);
+                input.left[at] = sign * limit;
+                input.right[at + 1] = sign * above;
+                FilterEngine engine = engineOn(path, ParamStore{});
+                const Stereo<Sample> output = processed(engine, input, 61);
+                EXPECT_NE(output.left[at], 0.0);
+                EXPECT_EQ(output.right[at + 1], 0.0);
+            }
+}
+
+TEST(InputLimit, AdmitsTheLimitAndRefusesTheNextValueAbove)
+{
+    expectLimitAdmittedAndNextRefused<float>();
+    expectLimitAdmittedAndNextRefused<double>();
+}
+
 // Memories beyond any level audio reaches (the filters' last safeguard should they ever run
 // away): the channel loses that sample's filter output and its filters start afresh; the other
 // channel and the dry path are untouched.

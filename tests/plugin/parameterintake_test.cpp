@@ -143,8 +143,12 @@ TEST_P(CoalescedUpdates, GiveTheOutputOfAnUpdateAfterEveryQueue)
                       0)
                 << "block " << b << " channel " << ch;
     }
-    EXPECT_EQ(
-        std::memcmp(&coalesced->currentStore(), &perQueue->currentStore(), sizeof(ParamStore)), 0);
+    // Member by member: the store's padding bytes are not part of it.
+    const ParamStore& a = coalesced->currentStore();
+    const ParamStore& b = perQueue->currentStore();
+    EXPECT_TRUE(a.level == b.level && a.frequency == b.frequency && a.depth == b.depth &&
+                a.degree == b.degree && a.rate == b.rate && a.qFactor == b.qFactor &&
+                a.mix == b.mix && a.highPass == b.highPass && a.bypass == b.bypass);
 }
 
 // Values that differ from block to block and from parameter to parameter.
