@@ -133,11 +133,15 @@ void SummaryReporter::printSummary() const
         const double rez = nsPerFrame(blockSize, Runner::rezFilter);
         const double zyn = nsPerFrame(blockSize, Runner::dynamicFilter);
         const double reference = nsPerFrame(blockSize, Runner::reference);
+        // Factors below ten keep two decimals: a slow peer at small blocks is not 0.
+        const auto places = [&](double ns) { return realTime(ns) < 10.0 ? 2 : 0; };
         std::printf(
-            "| %d | %.1f ns | %.0f | %.2fx | %.0f | %.2fx | %.0f | %.2fx | %.0f | %.2fx |\n",
-            blockSize, process, realTime(process), process > 0 ? reference / process : 0.0,
-            realTime(automated), process > 0 ? automated / process : 0.0, realTime(rez),
-            process > 0 ? rez / process : 0.0, realTime(zyn), process > 0 ? zyn / process : 0.0);
+            "| %d | %.1f ns | %.*f | %.2fx | %.*f | %.2fx | %.*f | %.2fx | %.*f | %.2fx |\n",
+            blockSize, process, places(process), realTime(process),
+            process > 0 ? reference / process : 0.0, places(automated), realTime(automated),
+            process > 0 ? automated / process : 0.0, places(rez), realTime(rez),
+            process > 0 ? rez / process : 0.0, places(zyn), realTime(zyn),
+            process > 0 ? zyn / process : 0.0);
     }
 }
 
