@@ -45,20 +45,21 @@ constexpr int kMinimumRun = 16;
 // The values pass 1 computes from; its results stay valid while none of them changes.
 inline void sweepKey(const FilterEngine& e, double (&key)[CoefficientQueue::kKeySize])
 {
-    const double values[CoefficientQueue::kKeySize] = {e.hzToRad,
-                                                       e.sweepSmoothPole,
-                                                       e.sweepSmoothInput,
-                                                       e.sinHalfPrototypeAngle,
-                                                       e.cosHalfPrototypeAngle,
-                                                       e.centerFrequency,
-                                                       e.sweepDepth,
-                                                       e.sinPhaseOffset,
-                                                       e.cosPhaseOffset,
-                                                       e.lfoIncrement,
-                                                       e.inverseQ,
-                                                       e.protoA1,
-                                                       e.protoA2,
-                                                       e.maxTuningAngle};
+    const double values[] = {e.hzToRad,
+                             e.sweepSmoothPole,
+                             e.sweepSmoothInput,
+                             e.sinHalfPrototypeAngle,
+                             e.cosHalfPrototypeAngle,
+                             e.centerFrequency,
+                             e.sweepDepth,
+                             e.sinPhaseOffset,
+                             e.cosPhaseOffset,
+                             e.lfoIncrement,
+                             e.inverseQ,
+                             e.protoA1,
+                             e.protoA2,
+                             e.maxTuningAngle};
+    static_assert(sizeof values == sizeof key, "every value pass 1 reads is in the key");
     std::memcpy(key, values, sizeof key);
 }
 
@@ -80,12 +81,12 @@ inline bool queueFollows(const FilterEngine& e)
     return std::memcmp(key, q.key, sizeof key) == 0;
 }
 
-// Pass 1's scratch space.
 // The LFO's sine and cosine are computed by their formula at every counter that is a multiple
 // of kLfoChunk; in between, each vector of frames is the one before turned by as many
 // increments. Every frame's value so depends on its counter alone, wherever a run begins.
 constexpr int kLfoChunk = 32;
 
+// Pass 1's scratch space.
 struct Run
 {
     // Raw swept frequencies, Hz, from the start of the LFO chunk the run begins in: frame j of

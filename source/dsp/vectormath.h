@@ -19,18 +19,16 @@ namespace Vst
 namespace vectormath
 {
 
-// A vector of N doubles, and the matching vector of 64-bit integers (what comparisons give).
+// A vector of N doubles.
 template <int N> struct VecOf
 {
     typedef double Type __attribute__((vector_size(8 * N)));
-    typedef int64_t Mask __attribute__((vector_size(8 * N)));
 };
 typedef VecOf<2>::Type Vec2;
 typedef VecOf<4>::Type Vec4;
-typedef VecOf<4>::Mask Vec4i;
-typedef VecOf<8>::Type Vec8;
-constexpr int kLanes = 4;
+constexpr int kLanes = 4; // of a Vec4
 
+// The vector of 64-bit integers a comparison of two V gives.
 template <typename V> using MaskOf = decltype(V{} < V{});
 
 template <typename V = Vec4> KV_ALWAYS_INLINE V load(const double* p)
