@@ -10,6 +10,7 @@
 #include "loadedbundle.h"
 #include "plugframe.h"
 #include "plugids.h"
+#include "viewtree.h"
 #include "win32hostwindow.h"
 
 #include "gui/kvslidermode.h"
@@ -539,16 +540,10 @@ TEST_F(InProcessEditor, AboutPanelShowsTheWindowsArchitecture)
     // The About button is the one on/off button bound to no parameter.
     VSTGUI::COnOffButton* button = nullptr;
     VSTGUI::CTextLabel* label = nullptr;
-    std::vector<VSTGUI::CView*> pending = {editor->getFrame()};
-    while (!pending.empty())
+    for (auto* b : kvtest::ofKind<VSTGUI::COnOffButton>(kvtest::viewTree(editor->getFrame())))
     {
-        VSTGUI::CView* v = pending.back();
-        pending.pop_back();
-        if (auto* b = dynamic_cast<VSTGUI::COnOffButton*>(v); b && b->getTag() < 0)
+        if (b->getTag() < 0)
             button = b;
-        if (auto* c = dynamic_cast<VSTGUI::CViewContainer*>(v))
-            for (size_t i = 0; i < c->getNbViews(); ++i)
-                pending.push_back(c->getView(i));
     }
     ASSERT_NE(button, nullptr);
     auto* region = dynamic_cast<VSTGUI::CViewContainer*>(button->getParentView());
