@@ -5,6 +5,7 @@
 
 #include "componenthandler.h"
 #include "editorchecks.h"
+#include "editorlayout.h"
 #include "editorhost.h"
 #include "pluginmodule.h"
 #include "plugids.h"
@@ -29,25 +30,7 @@ namespace
 constexpr int kSettleMs = 60;
 constexpr int kDoubleClickMs = 300;
 
-// Where plug.uidesc puts things (editor coordinates).
-struct Layout
-{
-    // Level: slider x 90..290 at y 172..192, a 16-unit handle (travel 184).
-    static constexpr int kLevelY = 182;
-    // Mix: slider x 90..290 at y 204..224.
-    static constexpr int kMixY = 214;
-    // Depth knob: 64 x 64 at (112, 66); Frequency knob at (24, 66), its value below at
-    // (16, 134), 80 x 18.
-    static constexpr int kDepthX = 144, kDepthY = 98;
-    static constexpr int kFrequencyX = 56, kFrequencyY = 98, kFrequencyTextY = 143;
-    // Level's value beside its slider at (296, 172), 60 x 20.
-    static constexpr int kLevelTextX = 326;
-    // HP button at (468, 70), 76 x 24.
-    static constexpr int kHPX = 506, kHPY = 82;
-    // About region at (368, 168): label 180 x 22 at its top, button at (104, 30), 76 x 24.
-    static constexpr int kAboutLeft = 368, kAboutTop = 168, kAboutWidth = 180;
-    static constexpr int kAboutButtonX = 368 + 104 + 38, kAboutButtonY = 168 + 30 + 12;
-};
+using Layout = kvtest::EditorLayout;
 
 class BundleEditor : public ::testing::Test
 {
@@ -71,8 +54,8 @@ class BundleEditor : public ::testing::Test
         ASSERT_NE(view, nullptr);
         ViewRect size;
         ASSERT_EQ(view->getSize(&size), kResultTrue);
-        EXPECT_EQ(size.getWidth(), 560);
-        EXPECT_EQ(size.getHeight(), 250);
+        EXPECT_EQ(size.getWidth(), Layout::kWidth);
+        EXPECT_EQ(size.getHeight(), Layout::kHeight);
         view->setFrame(editorHost->frame());
         ASSERT_EQ(view->attached(window->parentHandle(), kPlatformTypeX11EmbedWindowID),
                   kResultTrue);
@@ -201,7 +184,7 @@ class BundleEditor : public ::testing::Test
 TEST_F(BundleEditor, SliderHandleDragsFromWhereItWasGrabbed)
 {
     // Level at its default 0.75: handle at x 90 + 138 = 228..244. Grab it and pull 46 left.
-    drag(236, Layout::kLevelY, 190, Layout::kLevelY);
+    drag(Layout::kLevelHandleX, Layout::kLevelY, 190, Layout::kLevelY);
     EXPECT_NEAR(expectOneGesture(kLevelId), 0.75 - 46 / 184.0, 1e-6);
     EXPECT_NEAR(controller->getParamNormalized(kLevelId), 0.5, 1e-6);
 }
@@ -250,8 +233,7 @@ TEST_F(BundleEditor, CtrlClickGivesBackTheParametersOwnDefault)
     const Case cases[] = {
         {kFrequencyId, Layout::kFrequencyX, Layout::kFrequencyY, Layout::kFrequencyX,
          Layout::kFrequencyY + 50, "2000"},
-        // Level's handle at 0.75 is at x 228..244.
-        {kLevelId, 236, Layout::kLevelY, 150, Layout::kLevelY, "0.00"},
+        {kLevelId, Layout::kLevelHandleX, Layout::kLevelY, 150, Layout::kLevelY, "0.00"},
     };
     for (const Case& c : cases)
     {
@@ -332,23 +314,21 @@ TEST_F(BundleEditor, SizeFollowsTheContentScale)
 
 class ScaledBundleEditor : public BundleEditor, public ::testing::WithParamInterface<float>
 {
+  protected:
+    int at(int logical) const { return static_cast<int>(logical * GetParam()); }
 };
 
 TEST_P(ScaledBundleEditor, DragMovesAsFarAsTheSameLogicalDistance)
 {
-    const float f = GetParam();
-    setScale(f);
-    auto at = [f](int logical) { return static_cast<int>(logical * f); };
+    setScale(GetParam());
     drag(at(Layout::kDepthX), at(Layout::kDepthY), at(Layout::kDepthX), at(Layout::kDepthY - 40));
     EXPECT_NEAR(expectOneGesture(kDepthId), 0.5 + 40 / 200.0, 1e-6);
 }
 
 TEST_P(ScaledBundleEditor, ValueTypedInPlace)
 {
-    const float f = GetParam();
-    setScale(f);
-    doubleClick(static_cast<int>(Layout::kFrequencyX * f),
-                static_cast<int>(Layout::kFrequencyTextY * f));
+    setScale(GetParam());
+    doubleClick(at(Layout::kFrequencyX), at(Layout::kFrequencyTextY));
     type("1200\n");
     EXPECT_EQ(handler->edits.size(), 3u);
     EXPECT_EQ(textOf(kFrequencyId), "1200");

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "componenthandler.h"
+#include "editorlayout.h"
 #include "plugframe.h"
 #include "pluginmodule.h"
 #include "plugids.h"
@@ -33,8 +34,7 @@ using Kind = kvhost::ComponentHandler::Kind;
 namespace
 {
 
-constexpr int kWidth = 560, kHeight = 250;
-constexpr int kHPX = 506, kHPY = 82; // the HP button's centre in the editor
+using Layout = kvtest::EditorLayout;
 
 class GtkSocketHost : public ::testing::Test
 {
@@ -62,7 +62,7 @@ class GtkSocketHost : public ::testing::Test
         GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
         entry = gtk_entry_new();
         socket = gtk_socket_new();
-        gtk_widget_set_size_request(socket, kWidth, kHeight);
+        gtk_widget_set_size_request(socket, Layout::kWidth, Layout::kHeight);
         gtk_box_pack_start(GTK_BOX(box), entry, FALSE, FALSE, 0);
         gtk_box_pack_start(GTK_BOX(box), socket, FALSE, FALSE, 0);
         gtk_container_add(GTK_CONTAINER(toplevel), box);
@@ -162,12 +162,12 @@ class GtkSocketHost : public ::testing::Test
     {
         std::set<unsigned long> colours;
         XImage* image = XGetImage(xdisplay, GDK_WINDOW_XID(gtk_widget_get_window(socket)), 0, 0,
-                                  kWidth, kHeight, AllPlanes, ZPixmap);
+                                  Layout::kWidth, Layout::kHeight, AllPlanes, ZPixmap);
         if (!image)
             return colours;
-        for (int y = 0; y < kHeight; y += 3)
+        for (int y = 0; y < Layout::kHeight; y += 3)
         {
-            for (int x = 0; x < kWidth; x += 3)
+            for (int x = 0; x < Layout::kWidth; x += 3)
                 colours.insert(XGetPixel(image, x, y) & 0xFFFFFF);
         }
         XDestroyImage(image);
@@ -215,8 +215,8 @@ TEST_F(GtkSocketHost, EmbedsShowsAndReleasesTheEditor)
     XWindowAttributes attributes{};
     ASSERT_TRUE(XGetWindowAttributes(xdisplay, plug, &attributes));
     EXPECT_EQ(attributes.map_state, IsViewable) << "mapped by the embedder";
-    EXPECT_EQ(attributes.width, kWidth);
-    EXPECT_EQ(attributes.height, kHeight);
+    EXPECT_EQ(attributes.width, Layout::kWidth);
+    EXPECT_EQ(attributes.height, Layout::kHeight);
     const auto colours = coloursOnScreen();
     EXPECT_GT(colours.size(), 10u) << "the editor has drawn";
     EXPECT_TRUE(colours.count(0x1d2127)) << "its panel colour is on screen";
@@ -241,7 +241,7 @@ TEST_F(GtkSocketHost, PointerReachesTheEditorAndItAsksForTheKeys)
     gtk_widget_grab_focus(entry);
     pump(20);
     ASSERT_TRUE(gtk_widget_is_focus(entry));
-    clickInEditor(kHPX, kHPY);
+    clickInEditor(Layout::kHPX, Layout::kHPY);
     ASSERT_EQ(handler->edits.size(), 3u);
     EXPECT_EQ(handler->edits[1].kind, Kind::Perform);
     EXPECT_EQ(handler->edits[1].id, kHighPassId);

@@ -5,6 +5,7 @@
 #include "plugaboutcontroller.h"
 #include "plugcontroller.h"
 #include "plugids.h"
+#include "viewtree.h"
 
 #include "public.sdk/source/vst/hosting/hostclasses.h"
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
@@ -28,16 +29,6 @@ using About = PlugAboutController<PlugController>;
 namespace
 {
 
-void collect(CView* view, std::vector<CView*>& out)
-{
-    out.push_back(view);
-    if (auto* container = dynamic_cast<CViewContainer*>(view))
-    {
-        for (size_t i = 0; i < container->getNbViews(); ++i)
-            collect(container->getView(i), out);
-    }
-}
-
 struct PlugEditor : ::testing::Test
 {
     void SetUp() override
@@ -50,7 +41,7 @@ struct PlugEditor : ::testing::Test
         editor = dynamic_cast<VST3Editor*>(view);
         ASSERT_NE(editor, nullptr);
         ASSERT_TRUE(editor->open());
-        collect(editor->getFrame()->getView(0), views);
+        views = kvtest::viewTree(editor->getFrame()->getView(0));
     }
     void TearDown() override
     {
@@ -61,16 +52,7 @@ struct PlugEditor : ::testing::Test
         setResourcePathOverride("");
     }
 
-    template <typename T> std::vector<T*> all() const
-    {
-        std::vector<T*> result;
-        for (CView* v : views)
-        {
-            if (auto* t = dynamic_cast<T*>(v))
-                result.push_back(t);
-        }
-        return result;
-    }
+    template <typename T> std::vector<T*> all() const { return kvtest::ofKind<T>(views); }
 
     HostApplication host;
     PlugController* controller = nullptr;

@@ -6,9 +6,11 @@
 
 #include "componenthandler.h"
 #include "editorchecks.h"
+#include "editorlayout.h"
 #include "loadedbundle.h"
 #include "plugframe.h"
 #include "plugids.h"
+#include "viewtree.h"
 #include "win32hostwindow.h"
 
 #include "gui/kvslidermode.h"
@@ -44,19 +46,7 @@ using namespace Steinberg::Vst;
 namespace
 {
 
-// Where plug.uidesc puts things (editor coordinates).
-struct Layout
-{
-    // Frequency knob: 64 x 64 at (24, 66), its value below at (16, 134), 80 x 18.
-    static constexpr int kFrequencyX = 56, kFrequencyY = 98, kFrequencyTextY = 143;
-    // Depth knob: 64 x 64 at (112, 66).
-    static constexpr int kDepthX = 144, kDepthY = 98;
-    // Level: slider x 90..290 at y 172..192 (its handle at 0.75 is at x 228..244), its value
-    // beside it at (296, 172), 60 x 20.
-    static constexpr int kLevelY = 182, kLevelHandleX = 236, kLevelTextX = 326;
-    // HP button at (468, 70), 76 x 24.
-    static constexpr int kHPX = 506, kHPY = 82;
-};
+using Layout = kvtest::EditorLayout;
 
 // The Linux build's picture of the same editor, as 0xRRGGBB rows top down.
 std::vector<uint32_t> readPNG(const std::wstring& path, int& width, int& height)
@@ -170,8 +160,8 @@ struct BundleEditor : kvtest::LoadedBundle
     POINT centreOf(ParamID id)
     {
         long sumX = 0, sumY = 0, count = 0;
-        for (int y = 0; y < 250; y += 2)
-            for (int x = 0; x < 560; x += 2)
+        for (int y = 0; y < Layout::kHeight; y += 2)
+            for (int x = 0; x < Layout::kWidth; x += 2)
             {
                 ParamID found = 0;
                 if (finder->findParameter(x, y, found) == kResultTrue && found == id)
@@ -206,12 +196,15 @@ struct BundleEditor : kvtest::LoadedBundle
         window.pump(100);
     }
 
-    void ctrlClick(int x, int y)
+    // A press and a release at one point, with `keys` held.
+    void click(int x, int y, unsigned keys = 0)
     {
-        window.press(x, y, MK_CONTROL);
-        window.release(x, y, MK_CONTROL);
+        window.press(x, y, keys);
+        window.release(x, y, keys);
         window.pump(100);
     }
+
+    void ctrlClick(int x, int y) { click(x, y, MK_CONTROL); }
 
     void typeInto(int x, int y, const std::wstring& keys)
     {
@@ -273,7 +266,7 @@ TEST_F(BundleEditor, DrawsWhatTheLinuxBuildDraws)
         ASSERT_EQ(view->getSize(&size), kResultOk);
         ASSERT_EQ(width, size.getWidth());
         ASSERT_EQ(height, size.getHeight());
-        EXPECT_EQ(width, static_cast<int>(560 * c.factor));
+        EXPECT_EQ(width, static_cast<int>(Layout::kWidth * c.factor));
         EXPECT_GT(std::set<uint32_t>(pixels.begin(), pixels.end()).size(), 20u) << "blank";
 
         int linuxWidth = 0, linuxHeight = 0;
@@ -304,19 +297,14 @@ TEST_F(BundleEditor, DrawsWhatTheLinuxBuildDraws)
 
 TEST_F(BundleEditor, ADragAndAClickReachTheHost)
 {
-    ASSERT_EQ(view->attached(window.parentHandle(), kPlatformTypeHWND), kResultOk);
-    window.pump(100);
+    attach();
     const POINT knob = centreOf(kFrequencyId);
     const POINT hp = centreOf(kHighPassId);
     ASSERT_GE(knob.x, 0);
     ASSERT_GE(hp.x, 0);
 
     const double before = controller->getParamNormalized(kFrequencyId);
-    window.press(knob.x, knob.y);
-    for (int step = 1; step <= 4; ++step)
-        window.dragTo(knob.x, knob.y - 10 * step);
-    window.release(knob.x, knob.y - 40);
-    window.pump(100);
+    drag(knob.x, knob.y, knob.x, knob.y - 40);
     using Kind = kvhost::ComponentHandler::Kind;
     ASSERT_GE(handler.edits.size(), 3u);
     EXPECT_EQ(handler.edits.front().kind, Kind::Begin);
@@ -333,9 +321,7 @@ TEST_F(BundleEditor, ADragAndAClickReachTheHost)
     EXPECT_EQ(controller->getParamNormalized(kFrequencyId), last);
 
     handler.edits.clear();
-    window.press(hp.x, hp.y);
-    window.release(hp.x, hp.y);
-    window.pump(100);
+    click(hp.x, hp.y);
     bool switchedOn = false;
     for (const auto& edit : handler.edits)
         switchedOn |= edit.kind == Kind::Perform && edit.id == kHighPassId && edit.value == 1.0;
@@ -497,9 +483,7 @@ TEST_P(ScaledBundleEditor, DragMovesAsFarAsTheSameLogicalDistance)
     EXPECT_NEAR(oneGesture(kDepthId), 0.5 + 40 / 200.0, 1e-6);
 
     handler.edits.clear();
-    window.press(at(Layout::kHPX), at(Layout::kHPY));
-    window.release(at(Layout::kHPX), at(Layout::kHPY));
-    window.pump(100);
+    click(at(Layout::kHPX), at(Layout::kHPY));
     EXPECT_EQ(oneGesture(kHighPassId), 1.0);
     EXPECT_EQ(view->removed(), kResultOk);
 }
@@ -556,16 +540,10 @@ TEST_F(InProcessEditor, AboutPanelShowsTheWindowsArchitecture)
     // The About button is the one on/off button bound to no parameter.
     VSTGUI::COnOffButton* button = nullptr;
     VSTGUI::CTextLabel* label = nullptr;
-    std::vector<VSTGUI::CView*> pending = {editor->getFrame()};
-    while (!pending.empty())
+    for (auto* b : kvtest::ofKind<VSTGUI::COnOffButton>(kvtest::viewTree(editor->getFrame())))
     {
-        VSTGUI::CView* v = pending.back();
-        pending.pop_back();
-        if (auto* b = dynamic_cast<VSTGUI::COnOffButton*>(v); b && b->getTag() < 0)
+        if (b->getTag() < 0)
             button = b;
-        if (auto* c = dynamic_cast<VSTGUI::CViewContainer*>(v))
-            for (size_t i = 0; i < c->getNbViews(); ++i)
-                pending.push_back(c->getView(i));
     }
     ASSERT_NE(button, nullptr);
     auto* region = dynamic_cast<VSTGUI::CViewContainer*>(button->getParentView());
@@ -613,8 +591,7 @@ TEST_F(InProcessEditor, KeyboardFocusFollowsWindows)
 // partner) type nothing, and the editing keys come as WM_KEYDOWN.
 TEST_F(InProcessEditor, TypedCharactersReachTheFieldWhole)
 {
-    // Frequency's value display.
-    window.doubleClick(56, 143);
+    window.doubleClick(Layout::kFrequencyX, Layout::kFrequencyTextY);
     window.pump(100);
     auto* field = dynamic_cast<VSTGUI::CTextEdit*>(editor->getFrame()->getFocusView());
     ASSERT_NE(field, nullptr);
