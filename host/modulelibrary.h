@@ -27,9 +27,8 @@ bool isDirectory(const std::string& path);
 std::string binaryInBundle(const std::string& bundle, const std::string& name);
 
 // Calls the entry function as a host does (ModuleEntry with the library handle, or InitDll);
-// false when the module refuses.
+// false when the module refuses. The exit function takes no argument on either platform.
 bool enter(void* library, void* entryFunction);
-bool exit(void* exitFunction);
 
 } // namespace modulelibrary
 } // namespace kvhost

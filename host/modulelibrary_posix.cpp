@@ -65,10 +65,5 @@ bool enter(void* library, void* entryFunction)
     return reinterpret_cast<bool (*)(void*)>(entryFunction)(library);
 }
 
-bool exit(void* exitFunction)
-{
-    return reinterpret_cast<bool (*)()>(exitFunction)();
-}
-
 } // namespace modulelibrary
 } // namespace kvhost

@@ -83,10 +83,5 @@ bool enter(void*, void* entryFunction)
     return reinterpret_cast<bool (*)()>(entryFunction)();
 }
 
-bool exit(void* exitFunction)
-{
-    return reinterpret_cast<bool (*)()>(exitFunction)();
-}
-
 } // namespace modulelibrary
 } // namespace kvhost

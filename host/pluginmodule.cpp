@@ -78,7 +78,7 @@ PluginModule::~PluginModule()
     if (entered)
     {
         if (void* exitFunc = symbol(modulelibrary::kExitName))
-            modulelibrary::exit(exitFunc);
+            reinterpret_cast<bool (*)()>(exitFunc)();
     }
     modulelibrary::close(dl);
 }

@@ -45,31 +45,35 @@ X11HostWindow::~X11HostWindow()
     XCloseDisplay(display);
 }
 
-int X11HostWindow::childCount() const
+namespace
 {
-    if (!display)
-        return 0;
+
+// The child windows of `window`, bottom first.
+std::vector<Window> childWindows(Display* display, Window window)
+{
+    if (!display || !window)
+        return {};
     Window root = 0, parent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
     XQueryTree(display, window, &root, &parent, &children, &count);
+    std::vector<Window> found(children, children + (children ? count : 0));
     if (children)
         XFree(children);
-    return static_cast<int>(count);
+    return found;
+}
+
+} // namespace
+
+int X11HostWindow::childCount() const
+{
+    return static_cast<int>(childWindows(display, window).size());
 }
 
 unsigned long X11HostWindow::firstChild() const
 {
-    if (!display || !window)
-        return 0;
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    XQueryTree(display, window, &root, &parent, &children, &count);
-    const unsigned long first = count > 0 ? children[0] : 0;
-    if (children)
-        XFree(children);
-    return first;
+    const std::vector<Window> children = childWindows(display, window);
+    return children.empty() ? 0 : children.front();
 }
 
 bool X11HostWindow::windowSize(unsigned long target, int& w, int& h) const

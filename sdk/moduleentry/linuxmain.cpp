@@ -7,20 +7,10 @@
 
 namespace kv
 {
-namespace
-{
-
-struct SharedLibraryHandles : BundleReferences
-{
-    void retain(void*) override {}
-    void release(void*) override {}
-};
-
-} // namespace
 
 ModuleEntryState& moduleEntryState()
 {
-    static SharedLibraryHandles handles;
+    static UnheldHandles handles;
     static ModuleEntryState state(handles, runModuleInitializers, runModuleTerminators);
     return state;
 }

@@ -18,6 +18,15 @@ class BundleReferences
     virtual void release(void* bundle) = 0;
 };
 
+// Handles that stay valid for as long as the host keeps the module loaded (the host's dlopen
+// handle, a DLL's own HMODULE): there is nothing to retain or release.
+class UnheldHandles : public BundleReferences
+{
+  public:
+    void retain(void*) override {}
+    void release(void*) override {}
+};
+
 class ModuleEntryState
 {
   public:

@@ -15,12 +15,6 @@ namespace kv
 namespace
 {
 
-struct ModuleHandles : BundleReferences
-{
-    void retain(void*) override {}
-    void release(void*) override {}
-};
-
 HMODULE thisModule()
 {
     HMODULE module = nullptr;
@@ -34,7 +28,7 @@ HMODULE thisModule()
 
 ModuleEntryState& moduleEntryState()
 {
-    static ModuleHandles handles;
+    static UnheldHandles handles;
     static ModuleEntryState state(handles, runModuleInitializers, runModuleTerminators);
     return state;
 }

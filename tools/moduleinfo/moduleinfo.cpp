@@ -6,6 +6,7 @@
 // in Contents/Resources/Snapshots (<class id>_snapshot.png at scale 1,
 // <class id>_snapshot_<scale>x.png at other scales).
 
+#include "classid.h"
 #include "pluginmodule.h"
 
 #include "pluginterfaces/base/ipluginbase.h"
@@ -53,13 +54,6 @@ template <size_t N> std::string field(const char8 (&text)[N])
     return std::string(text, length);
 }
 
-std::string classIdText(const TUID cid)
-{
-    char text[33] = {};
-    FUID::fromTUID(cid).toString(text);
-    return text;
-}
-
 std::vector<std::string> split(const std::string& text, char separator)
 {
     std::vector<std::string> parts;
@@ -90,7 +84,7 @@ std::vector<ClassRecord> classRecords(IPluginFactory* factory, const std::string
         PClassInfo info{};
         if (factory2 && factory2->getClassInfo2(i, &info2) == kResultOk)
         {
-            record.cid = classIdText(info2.cid);
+            record.cid = kvhost::classIdText(info2.cid);
             record.category = field(info2.category);
             record.name = field(info2.name);
             record.vendor = field(info2.vendor);
@@ -102,7 +96,7 @@ std::vector<ClassRecord> classRecords(IPluginFactory* factory, const std::string
         }
         else if (factory->getClassInfo(i, &info) == kResultOk)
         {
-            record.cid = classIdText(info.cid);
+            record.cid = kvhost::classIdText(info.cid);
             record.category = field(info.category);
             record.name = field(info.name);
             record.cardinality = info.cardinality;

@@ -1,5 +1,6 @@
 #include "hostedplugin.h"
 
+#include "classid.h"
 #include "utf16.h"
 
 #include "pluginterfaces/vst/vstspeaker.h"
@@ -18,13 +19,6 @@ using namespace Steinberg::Vst;
 
 namespace
 {
-
-std::string classIdText(const TUID cid)
-{
-    char text[33] = {};
-    FUID::fromTUID(cid).toString(text);
-    return text;
-}
 
 // The SDK's file stream, released when it goes out of scope.
 struct FileStreamHandle
@@ -176,10 +170,11 @@ void HostedPlugin::describe(std::ostream& out) const
         if (factory2 && factory2->getClassInfo2(i, &info2) == kResultOk)
             out << "  " << info2.name << "  [" << info2.category
                 << (info2.subCategories[0] ? std::string(", ") + info2.subCategories : "")
-                << "]  version " << info2.version << "  id " << classIdText(info2.cid) << "\n";
-        else if (factory->getClassInfo(i, &info) == kResultOk)
-            out << "  " << info.name << "  [" << info.category << "]  id " << classIdText(info.cid)
+                << "]  version " << info2.version << "  id " << kvhost::classIdText(info2.cid)
                 << "\n";
+        else if (factory->getClassInfo(i, &info) == kResultOk)
+            out << "  " << info.name << "  [" << info.category << "]  id "
+                << kvhost::classIdText(info.cid) << "\n";
     }
     if (factory2)
         factory2->release();
