@@ -4,6 +4,7 @@
 // display precision and flags. Processor, state record and controller all read
 // it from here.
 
+#include "paramstore.h"
 #include "plugids.h"
 
 #include "pluginterfaces/base/fstrdefs.h"
@@ -63,6 +64,35 @@ inline constexpr double normalizedInRange(double value)
 inline constexpr bool switchIsOn(double normalized)
 {
     return normalized > 0.5;
+}
+
+// Where each continuous parameter lives in the store, by id.
+inline constexpr double ParamStore::*kContinuousMembers[] = {
+    &ParamStore::level, &ParamStore::frequency, &ParamStore::depth, &ParamStore::degree,
+    &ParamStore::rate,  &ParamStore::qFactor,   &ParamStore::mix};
+static_assert(kLevelId == 0 && kMixId == 6 && kHighPassId == 7 && kBypassId == 8,
+              "the continuous parameters come first, in store order");
+
+// A parameter's normalized value into the store: a continuous one as it is, a switch as on or
+// off. Ids the plug-in does not have change nothing.
+inline void setStoreValue(ParamStore& store, ParamID id, double normalized)
+{
+    if (id <= kMixId)
+        store.*kContinuousMembers[id] = normalized;
+    else if (id == kHighPassId)
+        store.highPass = switchIsOn(normalized);
+    else if (id == kBypassId)
+        store.bypass = switchIsOn(normalized);
+}
+
+// A parameter's normalized value as the store holds it (a switch is 0 or 1).
+inline double storeValue(const ParamStore& store, ParamID id)
+{
+    if (id <= kMixId)
+        return store.*kContinuousMembers[id];
+    if (id == kHighPassId)
+        return store.highPass ? 1.0 : 0.0;
+    return id == kBypassId && store.bypass ? 1.0 : 0.0;
 }
 
 } // namespace Vst

@@ -165,17 +165,8 @@ tresult PLUGIN_API PlugController::setComponentState(IBStream* state)
     if (result != kResultOk)
         return result;
 
-    const double values[kNumParams] = {stored.level,
-                                       stored.frequency,
-                                       stored.depth,
-                                       stored.degree,
-                                       stored.rate,
-                                       stored.qFactor,
-                                       stored.mix,
-                                       stored.highPass ? 1.0 : 0.0,
-                                       stored.bypass ? 1.0 : 0.0};
-    for (int32 id = 0; id < static_cast<int32>(kNumParams); ++id)
-        setParamNormalized(static_cast<ParamID>(id), values[id]);
+    for (ParamID id = 0; id < kNumParams; ++id)
+        setParamNormalized(id, storeValue(stored, id));
     return kResultOk;
 }
 

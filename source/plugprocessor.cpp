@@ -166,18 +166,6 @@ void PlugProcessor::publishStore()
     outgoing.publish();
 }
 
-namespace
-{
-
-// Where each continuous parameter lives in the store, by id.
-constexpr double ParamStore::*kContinuousMembers[] = {
-    &ParamStore::level, &ParamStore::frequency, &ParamStore::depth, &ParamStore::degree,
-    &ParamStore::rate,  &ParamStore::qFactor,   &ParamStore::mix};
-static_assert(kLevelId == 0 && kMixId == 6 && kHighPassId == 7 && kBypassId == 8,
-              "the continuous parameters come first, in store order");
-
-} // namespace
-
 bool PlugProcessor::takeParameterChanges(IParameterChanges* changes, int32 count)
 {
     bool taken = false;
@@ -195,12 +183,7 @@ bool PlugProcessor::takeParameterChanges(IParameterChanges* changes, int32 count
         // Only the last point counts, from the start of the block.
         if (points <= 0 || queue->getPoint(points - 1, sampleOffset, value) != kResultOk)
             continue;
-        if (id <= kMixId)
-            store.*kContinuousMembers[id] = value;
-        else if (id == kHighPassId)
-            store.highPass = switchIsOn(value);
-        else if (id == kBypassId)
-            store.bypass = switchIsOn(value);
+        setStoreValue(store, id, value);
     }
     return taken;
 }

@@ -36,15 +36,8 @@ bool storeFor(const FactoryPreset& preset, ParamStore& store)
     if (!ready)
         return false;
 
-    store.level = value[kLevelId];
-    store.frequency = value[kFrequencyId];
-    store.depth = value[kDepthId];
-    store.degree = value[kDegreeId];
-    store.rate = value[kRateId];
-    store.qFactor = value[kQFactorId];
-    store.mix = value[kMixId];
-    store.highPass = switchIsOn(value[kHighPassId]);
-    store.bypass = switchIsOn(value[kBypassId]);
+    for (ParamID id = 0; id < kNumParams; ++id)
+        setStoreValue(store, id, value[id]);
     return true;
 }
 
