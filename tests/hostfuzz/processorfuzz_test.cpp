@@ -378,9 +378,7 @@ struct ProcessorEpisode
         MemoryStream stream;
         ASSERT_EQ(component->getState(&stream), kResultOk);
         ASSERT_EQ(stream.getSize(), 72);
-        const std::vector<uint8_t> expected = model.record();
-        const auto* bytes = reinterpret_cast<const uint8_t*>(stream.getData());
-        ASSERT_EQ(std::vector<uint8_t>(bytes, bytes + 72), expected);
+        ASSERT_EQ(kvtest::bytesOf(stream), model.record());
     }
 
     void queryBuses()
