@@ -457,16 +457,8 @@ void PrintTo(const MisuseCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class HostMisuse : public testing::TestWithParam<MisuseCase>
+class HostMisuse : public kvtest::LoadedBundle, public testing::WithParamInterface<MisuseCase>
 {
-  protected:
-    void SetUp() override
-    {
-        std::string error;
-        module = kvhost::PluginModule::load(KV_BUNDLE_PATH, error);
-        ASSERT_TRUE(module) << error;
-    }
-    std::unique_ptr<kvhost::PluginModule> module;
 };
 
 TEST_P(HostMisuse, IsSurvivedAsAHostExpects)
