@@ -173,8 +173,10 @@ class FuzzBlock
     void makeBus(Dice& dice, Bus& bus, int32 length)
     {
         const int channels = dice.chance(0.85) ? 2 : dice.between(0, 4);
-        bus.samples32.assign(static_cast<size_t>(channels), std::vector<float>(length));
-        bus.samples64.assign(static_cast<size_t>(channels), std::vector<double>(length));
+        if (is32)
+            bus.samples32.assign(static_cast<size_t>(channels), std::vector<float>(length));
+        else
+            bus.samples64.assign(static_cast<size_t>(channels), std::vector<double>(length));
         bus.pointers.resize(static_cast<size_t>(channels));
         bus.inPlace.assign(static_cast<size_t>(channels), false);
         for (size_t c = 0; c < bus.pointers.size(); ++c)
