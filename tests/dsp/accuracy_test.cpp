@@ -35,8 +35,6 @@ const char* pathName(KernelPath path)
     return "Baseline";
 }
 
-constexpr KernelPath kAllPaths[] = {KernelPath::avx512, KernelPath::avx2, KernelPath::baseline};
-
 // The store that takes effect at the start of the block beginning at `frame`, or null.
 using Changes = std::function<const ParamStore*(size_t frame)>;
 
@@ -115,18 +113,23 @@ std::string accuracyCaseName(const testing::TestParamInfo<AccuracyCase>& info)
 }
 
 const auto kPathsAndBlocks =
-    testing::Combine(testing::ValuesIn(kAllPaths),
+    testing::Combine(testing::ValuesIn(kAllKernelPaths),
                      testing::Values(size_t{1}, size_t{3}, size_t{7}, size_t{64}, size_t{512}));
 
-class KernelAccuracy : public testing::TestWithParam<AccuracyCase>
+// Cases whose first parameter is a kernel path, skipped where this CPU cannot run it.
+template <typename Case> class OnKernelPath : public testing::TestWithParam<Case>
 {
   protected:
     void SetUp() override
     {
-        if (!Steinberg::Vst::kernelPathRuns(std::get<0>(GetParam())))
-            GTEST_SKIP() << "this CPU cannot run the " << pathName(std::get<0>(GetParam()))
-                         << " path";
+        const KernelPath path = std::get<0>(this->GetParam());
+        if (!Steinberg::Vst::kernelPathRuns(path))
+            GTEST_SKIP() << "this CPU cannot run the " << pathName(path) << " path";
     }
+};
+
+class KernelAccuracy : public OnKernelPath<AccuracyCase>
+{
 };
 
 TEST_P(KernelAccuracy, TenSecondsOfNoiseStayWithinATenThousandthOfThePeakOfTheFormulas)
@@ -152,22 +155,20 @@ INSTANTIATE_TEST_SUITE_P(PathsAndBlocks, KernelAccuracy, kPathsAndBlocks, accura
 // high-pass tuned low at high rates: there alpha nears 1 and the formulas' gain term cancels
 // to below 1e-9, so the formulas' own rounding moves the output by more than 1e-4 of its peak;
 // against the same formulas in long double the engine stays the closer of the two.)
-class RangeCornersAtRate : public testing::TestWithParam<std::tuple<KernelPath, double>>
+class RangeCornersAtRate : public OnKernelPath<std::tuple<KernelPath, double>>
 {
 };
 
 TEST_P(RangeCornersAtRate, FollowTheFormulas)
 {
     const auto [path, sampleRate] = GetParam();
-    if (!Steinberg::Vst::kernelPathRuns(path))
-        GTEST_SKIP() << "this CPU cannot run the " << pathName(path) << " path";
     const std::vector<ParamStore> stores = rangeCorners();
     const size_t quarterSecond = static_cast<size_t>(sampleRate / 4);
     EXPECT_LE(deviation(path, sampleRate, stores, quarterSecond, 64), 1e-4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, RangeCornersAtRate,
-                         testing::Combine(testing::ValuesIn(kAllPaths),
+                         testing::Combine(testing::ValuesIn(kAllKernelPaths),
                                           testing::Values(44100.0, 48000.0, 96000.0, 192000.0)));
 
 TEST(VectorSineAndCosine, AgreeWithTheLibraryToTheLastBits)

@@ -86,11 +86,15 @@ inline FilterEngine engineFor(const ParamStore& store, double sampleRate = 44100
     return engine;
 }
 
+// Every kernel path the engine has, widest first.
+inline constexpr KernelPath kAllKernelPaths[] = {KernelPath::avx512, KernelPath::avx2,
+                                                 KernelPath::baseline};
+
 // The kernel paths this CPU can run: the baseline always, the wider ones where it has them.
 inline std::vector<KernelPath> kernelPaths()
 {
     std::vector<KernelPath> paths;
-    for (const KernelPath path : {KernelPath::avx512, KernelPath::avx2, KernelPath::baseline})
+    for (const KernelPath path : kAllKernelPaths)
         if (Steinberg::Vst::kernelPathRuns(path))
             paths.push_back(path);
     return paths;

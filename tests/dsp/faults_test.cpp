@@ -141,13 +141,6 @@ INSTANTIATE_TEST_SUITE_P(RatesAndStores, Stability, testing::ValuesIn(stabilityC
 
 // Every accepted rate against the corners of the parameter range, with the widest and fastest
 // sweep: the swept high-pass tuned low was ill-conditioned enough above 192 kHz to run away.
-struct CornerSetting
-{
-    double frequency;
-    double qFactor;
-    bool highPass;
-};
-
 class AcceptedRate : public testing::TestWithParam<double>
 {
 };

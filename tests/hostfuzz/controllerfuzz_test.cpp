@@ -5,6 +5,7 @@
 
 #include "episodes.h"
 #include "hostcalls.h"
+#include "storemodel.h"
 
 #include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
@@ -148,21 +149,16 @@ struct ControllerEpisode
     void setComponentState()
     {
         const std::vector<uint8_t> record = dice.anyRecord();
-        auto stream = streamOf(record);
-        const bool whole = record.size() >= 72;
-        EXPECT_EQ(controller->setComponentState(stream), whole ? kResultOk : kResultFalse);
+        StoreModel stored;
+        const bool whole = stored.takeRecord(record);
+        EXPECT_EQ(controller->setComponentState(streamOf(record)),
+                  whole ? kResultOk : kResultFalse);
         if (!whole || !initialized)
             return;
-        for (int i = 0; i < 7; ++i)
-        {
-            double v = 0.0;
-            std::memcpy(&v, record.data() + 8 + 8 * i, 8);
-            expected[static_cast<size_t>(i)] = inRange(v);
-        }
-        int32_t flags[2];
-        std::memcpy(flags, record.data() + 64, 8);
-        expected[7] = flags[0] > 0 ? 1.0 : 0.0;
-        expected[8] = flags[1] > 0 ? 1.0 : 0.0;
+        for (size_t i = 0; i < stored.values.size(); ++i)
+            expected[i] = inRange(stored.values[i]);
+        expected[7] = stored.highPass ? 1.0 : 0.0;
+        expected[8] = stored.bypass ? 1.0 : 0.0;
     }
 
     void setKnobMode()

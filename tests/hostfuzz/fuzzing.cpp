@@ -106,7 +106,8 @@ double Dice::anyValue()
 
 double Dice::cleanSample()
 {
-    return chance(0.02) ? pick(std::vector<double>{1.0, -1.0, 0.0}) : 2.0 * unit() - 1.0;
+    static const std::vector<double> ends = {1.0, -1.0, 0.0};
+    return chance(0.02) ? pick(ends) : 2.0 * unit() - 1.0;
 }
 
 double Dice::garbageSample()
@@ -160,6 +161,8 @@ std::u16string Dice::anyText()
                                                       u"\x0661"};
     if (chance(0.5))
         return pick(words);
+    static const std::vector<char16_t> numberParts = {u'.', u'-', u'+', u'e', u'E', u' ', u'n',
+                                                      u'a', u'i', u'f', u'o', u'O', u'x', u'\t'};
     std::u16string text;
     const int length = between(0, 140); // past the 128 units of a String128 too
     for (int i = 0; i < length; ++i)
@@ -170,8 +173,7 @@ std::u16string Dice::anyText()
             text += static_cast<char16_t>(u'0' + below(10));
             break;
         case 1:
-            text += pick(std::vector<char16_t>{u'.', u'-', u'+', u'e', u'E', u' ', u'n', u'a', u'i',
-                                               u'f', u'o', u'O', u'x', u'\t'});
+            text += pick(numberParts);
             break;
         case 2:
             text += static_cast<char16_t>(0xD800 + below(0x800)); // surrogates, paired or not

@@ -11,16 +11,6 @@ namespace kvfuzz
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
-IPtr<MemoryStream> streamOf(const std::vector<uint8_t>& bytes)
-{
-    auto stream = owned(new MemoryStream);
-    if (!bytes.empty())
-        stream->write(const_cast<uint8_t*>(bytes.data()), static_cast<int32>(bytes.size()),
-                      nullptr);
-    stream->seek(0, IBStream::kIBSeekSet, nullptr);
-    return stream;
-}
-
 void sendTextMessage(FUnknown* object, Dice& dice)
 {
     IConnectionPoint* point = nullptr;

@@ -4,10 +4,10 @@
 
 #include "classids.h"
 #include "fuzzing.h"
+#include "memorystreams.h"
 
 #include "pluginterfaces/base/funknown.h"
 #include "pluginterfaces/vst/vsttypes.h"
-#include "public.sdk/source/common/memorystream.h"
 
 #include <cstdint>
 #include <string>
@@ -18,9 +18,7 @@ namespace kvfuzz
 
 using kvtest::kControllerCid;
 using kvtest::kProcessorCid;
-
-// A stream positioned at its start holding `bytes`.
-Steinberg::IPtr<Steinberg::MemoryStream> streamOf(const std::vector<uint8_t>& bytes);
+using kvtest::streamOf;
 
 // The text as the SDK's 16-bit characters (char16_t on Linux, wchar_t on Windows).
 inline Steinberg::Vst::TChar* sdkText(const std::u16string& text)

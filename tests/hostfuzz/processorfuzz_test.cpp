@@ -173,8 +173,10 @@ class FuzzBlock
     void makeBus(Dice& dice, Bus& bus, int32 length)
     {
         const int channels = dice.chance(0.85) ? 2 : dice.between(0, 4);
-        bus.samples32.assign(static_cast<size_t>(channels), std::vector<float>(length));
-        bus.samples64.assign(static_cast<size_t>(channels), std::vector<double>(length));
+        if (is32)
+            bus.samples32.assign(static_cast<size_t>(channels), std::vector<float>(length));
+        else
+            bus.samples64.assign(static_cast<size_t>(channels), std::vector<double>(length));
         bus.pointers.resize(static_cast<size_t>(channels));
         bus.inPlace.assign(static_cast<size_t>(channels), false);
         for (size_t c = 0; c < bus.pointers.size(); ++c)
@@ -378,9 +380,7 @@ struct ProcessorEpisode
         MemoryStream stream;
         ASSERT_EQ(component->getState(&stream), kResultOk);
         ASSERT_EQ(stream.getSize(), 72);
-        const std::vector<uint8_t> expected = model.record();
-        const auto* bytes = reinterpret_cast<const uint8_t*>(stream.getData());
-        ASSERT_EQ(std::vector<uint8_t>(bytes, bytes + 72), expected);
+        ASSERT_EQ(kvtest::bytesOf(stream), model.record());
     }
 
     void queryBuses()

@@ -3,6 +3,7 @@
 // What a host knows the processor holds: the nine values as last set by a state record or by
 // the last point of a parameter queue, and the 72-byte record getState must answer for them
 // (a zero leading word, seven doubles as received, the switches as 1 or 0, little-endian).
+// The controller takes the same record through setComponentState.
 
 #include "pluginterfaces/vst/ivstparameterchanges.h"
 

@@ -2,9 +2,9 @@
 
 #include "allocationcounter.h"
 #include "audioblock.h"
-#include "parameterchanges.h"
 #include "hostedprocessor.h"
 #include "loadedbundle.h"
+#include "parameterchanges.h"
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
@@ -149,7 +149,7 @@ TEST_F(Bundle, RunsAHostLifecycleIn32And64BitWithoutAllocating)
     for (int32 sampleSize : {kSample32, kSample64})
     {
         SCOPED_TRACE(sampleSize);
-        kvtest::HostedProcessor hosted(*module, sampleSize);
+        HostedProcessor hosted(*module, sampleSize);
         ASSERT_TRUE(hosted.ok);
 
         kvhost::ParameterChanges changes;
@@ -200,7 +200,7 @@ TEST_F(Bundle, RunsAHostLifecycleIn32And64BitWithoutAllocating)
         EXPECT_EQ(saved.getData()[64], 1);
 
         MemoryStream other;
-        kvtest::HostedProcessor second(*module, sampleSize);
+        HostedProcessor second(*module, sampleSize);
         saved.seek(0, IBStream::kIBSeekSet, nullptr);
         ASSERT_EQ(second.component->setState(&saved), kResultOk);
         ASSERT_EQ(second.component->getState(&other), kResultOk);
@@ -211,7 +211,7 @@ TEST_F(Bundle, RunsAHostLifecycleIn32And64BitWithoutAllocating)
 
 TEST_F(Bundle, RefusesOddHostCallsWithoutHarm)
 {
-    kvtest::HostedProcessor hosted(*module);
+    HostedProcessor hosted(*module);
     ASSERT_TRUE(hosted.ok);
     EXPECT_EQ(hosted.component->initialize(&hosted.host), kResultFalse);
     EXPECT_EQ(hosted.component->getBusCount(kAudio, kInput), 1);

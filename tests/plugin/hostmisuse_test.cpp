@@ -4,6 +4,7 @@
 #include "audioblock.h"
 #include "hostedprocessor.h"
 #include "loadedbundle.h"
+#include "memorystreams.h"
 #include "parameterchanges.h"
 #include "plugids.h"
 
@@ -30,6 +31,7 @@ namespace
 using kvtest::HostedProcessor;
 using kvtest::kControllerCid;
 using kvtest::kProcessorCid;
+using kvtest::streamOf;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // Noise of amplitude 1 through any setting stays far below this.
@@ -91,15 +93,7 @@ std::vector<uint8_t> stateOf(IComponent* component)
 {
     MemoryStream stream;
     EXPECT_EQ(component->getState(&stream), kResultOk);
-    return {stream.getData(), stream.getData() + stream.getSize()};
-}
-
-IPtr<MemoryStream> streamOf(const std::vector<uint8_t>& bytes)
-{
-    auto stream = owned(new MemoryStream);
-    stream->write(const_cast<uint8_t*>(bytes.data()), static_cast<int32>(bytes.size()), nullptr);
-    stream->seek(0, IBStream::kIBSeekSet, nullptr);
-    return stream;
+    return kvtest::bytesOf(stream);
 }
 
 // A controller from the bundle, initialized, released at the end.
@@ -463,16 +457,8 @@ void PrintTo(const MisuseCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class HostMisuse : public testing::TestWithParam<MisuseCase>
+class HostMisuse : public kvtest::LoadedBundle, public testing::WithParamInterface<MisuseCase>
 {
-  protected:
-    void SetUp() override
-    {
-        std::string error;
-        module = kvhost::PluginModule::load(KV_BUNDLE_PATH, error);
-        ASSERT_TRUE(module) << error;
-    }
-    std::unique_ptr<kvhost::PluginModule> module;
 };
 
 TEST_P(HostMisuse, IsSurvivedAsAHostExpects)

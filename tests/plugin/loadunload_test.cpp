@@ -39,7 +39,8 @@ TEST(LoadUnload, TwoHundredCyclesKeepTheHeapFlat)
     const size_t settled = kvtest::heapInUse();
     for (int i = 0; i < 200; ++i)
         loadAndUnload();
-    const size_t grown = kvtest::heapInUse() - std::min(settled, kvtest::heapInUse());
+    const size_t now = kvtest::heapInUse();
+    const size_t grown = now - std::min(settled, now);
     // A leak of even 100 bytes a cycle would show as 20 KB.
     EXPECT_LT(grown, 16u * 1024u) << "the heap grew by " << grown << " bytes";
 }

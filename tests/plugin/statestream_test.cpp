@@ -1,4 +1,5 @@
 #include "limitedstream.h"
+#include "memorystreams.h"
 #include "statestream.h"
 
 #include "public.sdk/source/common/memorystream.h"
@@ -16,27 +17,14 @@ using namespace Steinberg::Vst;
 namespace
 {
 
-std::vector<uint8_t> bytesOf(MemoryStream& stream)
-{
-    const auto* data = reinterpret_cast<const uint8_t*>(stream.getData());
-    return {data, data + stream.getSize()};
-}
+using kvtest::bytesOf;
+using kvtest::streamOf;
 
 std::vector<uint8_t> recordOf(const ParamStore& store)
 {
     MemoryStream stream;
     EXPECT_EQ(writeState(store, &stream), kResultOk);
     return bytesOf(stream);
-}
-
-// A stream positioned at its start holding `bytes`.
-IPtr<MemoryStream> streamOf(const std::vector<uint8_t>& bytes)
-{
-    auto stream = owned(new MemoryStream);
-    int32 written = 0;
-    stream->write(const_cast<uint8_t*>(bytes.data()), static_cast<int32>(bytes.size()), &written);
-    stream->seek(0, IBStream::kIBSeekSet, nullptr);
-    return stream;
 }
 
 void putInt32(std::vector<uint8_t>& bytes, size_t offset, int32_t value)
