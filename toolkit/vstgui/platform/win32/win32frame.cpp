@@ -184,18 +184,9 @@ class Win32Frame::Impl
     {
         target.reset();
         backBuffer.reset();
-        if (!wic &&
-            FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                    IID_IWICImagingFactory, reinterpret_cast<void**>(wic.put()))))
-            return false;
-        const auto properties = D2D1::RenderTargetProperties(
-            D2D1_RENDER_TARGET_TYPE_DEFAULT,
-            D2D1::PixelFormat(DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_PREMULTIPLIED));
-        return SUCCEEDED(wic->CreateBitmap(static_cast<UINT>(width), static_cast<UINT>(height),
-                                           GUID_WICPixelFormat32bppPBGRA, WICBitmapCacheOnLoad,
-                                           backBuffer.put())) &&
-               SUCCEEDED(factories.d2d->CreateWicBitmapRenderTarget(backBuffer.get(), properties,
-                                                                    target.put()));
+        if (!wic)
+            wic = createImagingFactory();
+        return wic && createBitmapTarget(factories, wic.get(), width, height, backBuffer, target);
     }
 
     // Frame coordinates to window pixels, whole pixels around.
