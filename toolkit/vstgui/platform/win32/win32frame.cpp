@@ -3,6 +3,7 @@
 #include "vstgui/lib/cframe.h"
 #include "vstgui/platform/win32/comsession.h"
 #include "vstgui/platform/win32/d2ddrawcontext.h"
+#include "vstgui/platform/win32/thismodule.h"
 
 #include <windows.h>
 #include <windowsx.h>
@@ -20,15 +21,6 @@ namespace
 
 constexpr UINT_PTR kTimerId = 1;
 constexpr UINT kTimerMilliseconds = 16;
-
-HMODULE thisModule()
-{
-    HMODULE module = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                           GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(&thisModule), &module);
-    return module;
-}
 
 int32_t modifiersNow()
 {
