@@ -3,6 +3,7 @@
 #include "vstgui/platform/platformfile.h"
 
 #if defined(_WIN32)
+#include "vstgui/platform/win32/thismodule.h"
 #include "vstgui/platform/win32/win32strings.h"
 #else
 #include <dlfcn.h>
@@ -34,11 +35,7 @@ using platform::parentFolder;
 // The module handle is the DLL's HMODULE.
 std::string modulePathOf(void* moduleHandle)
 {
-    auto module = static_cast<HMODULE>(moduleHandle);
-    if (!module)
-        GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                               GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                           reinterpret_cast<LPCWSTR>(&modulePathOf), &module);
+    const HMODULE module = moduleHandle ? static_cast<HMODULE>(moduleHandle) : thisModule();
     std::wstring path(MAX_PATH, L'\0');
     for (;;)
     {

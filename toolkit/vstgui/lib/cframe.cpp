@@ -11,13 +11,6 @@ namespace
 {
 constexpr int32_t kCircularKnobMode = 0;
 
-// Whole pixels for a length in frame units; a product that misses an integer only by rounding
-// noise (560 x 1.1) is not given an extra pixel.
-int devicePixels(CCoord length, double scale)
-{
-    return std::max(1, static_cast<int>(std::ceil(length * scale - 1e-6)));
-}
-
 void collectFocusable(const CView* view, std::vector<CView*>& out)
 {
     const auto* container = dynamic_cast<const CViewContainer*>(view);
@@ -34,6 +27,13 @@ void collectFocusable(const CView* view, std::vector<CView*>& out)
     }
 }
 } // namespace
+
+int scaledPixels(CCoord length, double scale)
+{
+    // A product that misses an integer only by rounding noise (560 x 1.1) is not given an extra
+    // pixel.
+    return static_cast<int>(std::ceil(length * scale - 1e-6));
+}
 
 CFrame::CFrame(const CRect& size) : CViewContainer(size) {}
 
@@ -65,12 +65,12 @@ void CFrame::setScaleFactor(double factor)
 
 int CFrame::getDeviceWidth() const
 {
-    return devicePixels(getWidth(), scaleFactor);
+    return std::max(1, scaledPixels(getWidth(), scaleFactor));
 }
 
 int CFrame::getDeviceHeight() const
 {
-    return devicePixels(getHeight(), scaleFactor);
+    return std::max(1, scaledPixels(getHeight(), scaleFactor));
 }
 
 CPoint CFrame::deviceToFrame(const CPoint& devicePoint) const

@@ -20,6 +20,10 @@ class ITimerTarget
     virtual void onFrameTimer() = 0;
 };
 
+// Whole window pixels for a length in frame units at a content scale, as a frame's window is
+// sized (and a host is told the size of an editor not yet shown).
+int scaledPixels(CCoord length, double scale);
+
 // The root of a view tree. It owns the platform window it is shown in, routes events to its
 // views, collects damaged areas and keeps the timers the views use.
 class CFrame : public CViewContainer

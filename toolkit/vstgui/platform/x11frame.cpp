@@ -137,9 +137,22 @@ template <typename Interface> class Handler : public Interface
     }
 
   protected:
-    X11Frame::Impl* owner;
+    // The host's run loop calls in here: nothing thrown below (the views, the controller's
+    // answers, an allocation) may reach it. The event or tick is dropped instead.
+    void callOwner(void (X11Frame::Impl::*step)())
+    {
+        try
+        {
+            if (owner)
+                (owner->*step)();
+        }
+        catch (...)
+        {
+        }
+    }
 
   private:
+    X11Frame::Impl* owner;
     Steinberg::uint32 refCount = 1;
 };
 
@@ -477,40 +490,18 @@ class X11Frame::Impl
         frame->invalid();
     }
 
-    // The host's run loop calls these: nothing thrown below (the views, the controller's
-    // answers, an allocation) may reach it. The event or tick is dropped instead.
     class EventHandler : public Handler<IEventHandler>
     {
       public:
         using Handler::Handler;
-        void PLUGIN_API onFDIsSet(FileDescriptor) override
-        {
-            try
-            {
-                if (owner)
-                    owner->onEvents();
-            }
-            catch (...)
-            {
-            }
-        }
+        void PLUGIN_API onFDIsSet(FileDescriptor) override { callOwner(&Impl::onEvents); }
     };
 
     class TimerHandler : public Handler<ITimerHandler>
     {
       public:
         using Handler::Handler;
-        void PLUGIN_API onTimer() override
-        {
-            try
-            {
-                if (owner)
-                    owner->onTimer();
-            }
-            catch (...)
-            {
-            }
-        }
+        void PLUGIN_API onTimer() override { callOwner(&Impl::onTimer); }
     };
 
     CFrame* frame;

@@ -100,12 +100,6 @@ void toString128(const std::string& utf8, Vst::String128 out)
     out[127] = 0;
 }
 
-// The frame's size for the window at a scale, in whole pixels.
-int32 scaledLength(CCoord length, double scale)
-{
-    return static_cast<int32>(std::ceil(length * scale - 1e-6));
-}
-
 // Runs the body of a call from the host: whatever the toolkit, the UI description, the
 // delegate or an allocation throws becomes `failure` instead of reaching the host.
 template <typename Body> tresult hostCall(tresult failure, Body&& body) noexcept
@@ -166,8 +160,8 @@ tresult PLUGIN_API VST3Editor::queryInterface(const TUID iid, void** obj)
 
 ViewRect VST3Editor::scaledSize() const
 {
-    return ViewRect(0, 0, scaledLength(templateSize.x, contentScale),
-                    scaledLength(templateSize.y, contentScale));
+    return ViewRect(0, 0, scaledPixels(templateSize.x, contentScale),
+                    scaledPixels(templateSize.y, contentScale));
 }
 
 tresult PLUGIN_API VST3Editor::setContentScaleFactor(ScaleFactor factor)

@@ -69,16 +69,15 @@ CView* UIDescription::build(const UINode& node, IController* controller) const
 {
     const UIAttributes& attrs = node.attributes;
     const std::string* className = attrs.getAttributeValue("class");
-    CView* created = nullptr;
-    if (controller && attrs.hasAttribute("custom-view-name"))
-        created = controller->createView(attrs, this);
-    if (!created)
-        created = UIViewFactory::createView(attrs, this);
-    if (!created)
-        return nullptr;
     // Owned here until it is handed out, so that a failure further down loses nothing.
-    std::unique_ptr<CView> owned(created);
-    CView* view = created;
+    std::unique_ptr<CView> owned;
+    if (controller && attrs.hasAttribute("custom-view-name"))
+        owned.reset(controller->createView(attrs, this));
+    if (!owned)
+        owned.reset(UIViewFactory::createView(attrs, this));
+    if (!owned)
+        return nullptr;
+    CView* view = owned.get();
     if (className)
         UIViewFactory::applyAttributes(view, *className, attrs, builderAttributes(), this);
 

@@ -15,6 +15,28 @@ bool isContinuationByte(char c)
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
+// Byte offsets of the neighbouring character boundaries in UTF-8 text: the caret and erasing
+// never split a character.
+size_t previousBoundary(const std::string& text, size_t pos)
+{
+    if (pos == 0)
+        return 0;
+    --pos;
+    while (pos > 0 && isContinuationByte(text[pos]))
+        --pos;
+    return pos;
+}
+
+size_t nextBoundary(const std::string& text, size_t pos)
+{
+    if (pos >= text.size())
+        return text.size();
+    ++pos;
+    while (pos < text.size() && isContinuationByte(text[pos]))
+        ++pos;
+    return pos;
+}
+
 std::string toUTF8(int32_t codePoint)
 {
     std::string out;
@@ -187,11 +209,7 @@ void CTextEdit::eraseBefore()
 {
     if (allSelected)
         return replaceSelection();
-    if (caret == 0)
-        return;
-    size_t start = caret - 1;
-    while (start > 0 && isContinuationByte(text[start]))
-        --start;
+    const size_t start = previousBoundary(text, caret);
     text.erase(start, caret - start);
     caret = start;
 }
@@ -200,12 +218,7 @@ void CTextEdit::eraseAfter()
 {
     if (allSelected)
         return replaceSelection();
-    if (caret >= text.size())
-        return;
-    size_t end = caret + 1;
-    while (end < text.size() && isContinuationByte(text[end]))
-        ++end;
-    text.erase(caret, end - caret);
+    text.erase(caret, nextBoundary(text, caret) - caret);
 }
 
 void CTextEdit::moveCaret(int32_t virt)
@@ -215,18 +228,10 @@ void CTextEdit::moveCaret(int32_t virt)
         caret = 0;
     else if (virt == VKEY_END)
         caret = text.size();
-    else if (virt == VKEY_LEFT && caret > 0)
-    {
-        --caret;
-        while (caret > 0 && isContinuationByte(text[caret]))
-            --caret;
-    }
-    else if (virt == VKEY_RIGHT && caret < text.size())
-    {
-        ++caret;
-        while (caret < text.size() && isContinuationByte(text[caret]))
-            ++caret;
-    }
+    else if (virt == VKEY_LEFT)
+        caret = previousBoundary(text, caret);
+    else if (virt == VKEY_RIGHT)
+        caret = nextBoundary(text, caret);
 }
 
 } // namespace VSTGUI

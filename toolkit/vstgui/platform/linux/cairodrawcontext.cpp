@@ -8,6 +8,24 @@
 namespace VSTGUI
 {
 
+namespace
+{
+
+constexpr double kPi = 3.14159265358979323846;
+
+// An arc of the ellipse inside `r` as the current path: a unit circle's arc, scaled to the rect.
+void ellipticArcPath(cairo_t* cr, const CRect& r, double startAngle, double endAngle)
+{
+    cairo_save(cr);
+    cairo_translate(cr, r.left + r.getWidth() / 2, r.top + r.getHeight() / 2);
+    cairo_scale(cr, r.getWidth() / 2, r.getHeight() / 2);
+    cairo_new_path(cr);
+    cairo_arc(cr, 0, 0, 1, startAngle, endAngle);
+    cairo_restore(cr);
+}
+
+} // namespace
+
 CairoDrawContext::CairoDrawContext(cairo_t* cr) : cr(cr) {}
 
 void CairoDrawContext::saveGlobalState()
@@ -67,47 +85,32 @@ void CairoDrawContext::drawRoundRect(const CRect& r, CCoord radius, CDrawStyle s
 {
     const CCoord half = style == kDrawFilled ? 0 : lineWidth / 2;
     const CCoord l = r.left + half, t = r.top + half, rr = r.right - half, b = r.bottom - half;
-    const double pi = 3.14159265358979323846;
     cairo_new_sub_path(cr);
-    cairo_arc(cr, rr - radius, t + radius, radius, -pi / 2, 0);
-    cairo_arc(cr, rr - radius, b - radius, radius, 0, pi / 2);
-    cairo_arc(cr, l + radius, b - radius, radius, pi / 2, pi);
-    cairo_arc(cr, l + radius, t + radius, radius, pi, 3 * pi / 2);
+    cairo_arc(cr, rr - radius, t + radius, radius, -kPi / 2, 0);
+    cairo_arc(cr, rr - radius, b - radius, radius, 0, kPi / 2);
+    cairo_arc(cr, l + radius, b - radius, radius, kPi / 2, kPi);
+    cairo_arc(cr, l + radius, t + radius, radius, kPi, 3 * kPi / 2);
     cairo_close_path(cr);
     fillAndStroke(style);
 }
 
 void CairoDrawContext::drawEllipse(const CRect& r, CDrawStyle style)
 {
-    cairo_save(cr);
-    cairo_translate(cr, r.left + r.getWidth() / 2, r.top + r.getHeight() / 2);
-    cairo_scale(cr, r.getWidth() / 2, r.getHeight() / 2);
-    cairo_new_path(cr);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * 3.14159265358979323846);
-    cairo_restore(cr);
+    ellipticArcPath(cr, r, 0, 2 * kPi);
     fillAndStroke(style);
 }
 
 void CairoDrawContext::drawArc(const CRect& r, double startAngle, double endAngle)
 {
-    cairo_save(cr);
-    cairo_translate(cr, r.left + r.getWidth() / 2, r.top + r.getHeight() / 2);
-    cairo_scale(cr, r.getWidth() / 2, r.getHeight() / 2);
-    cairo_new_path(cr);
-    cairo_arc(cr, 0, 0, 1, startAngle, endAngle);
-    cairo_restore(cr);
-    applyColor(frameColor);
-    cairo_set_line_width(cr, lineWidth);
-    cairo_stroke(cr);
+    ellipticArcPath(cr, r, startAngle, endAngle);
+    fillAndStroke(kDrawStroked);
 }
 
 void CairoDrawContext::drawLine(const CPoint& from, const CPoint& to)
 {
     cairo_move_to(cr, from.x, from.y);
     cairo_line_to(cr, to.x, to.y);
-    applyColor(frameColor);
-    cairo_set_line_width(cr, lineWidth);
-    cairo_stroke(cr);
+    fillAndStroke(kDrawStroked);
 }
 
 void CairoDrawContext::selectFont()

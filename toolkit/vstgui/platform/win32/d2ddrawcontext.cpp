@@ -74,6 +74,27 @@ bool D2DFactories::create()
     return true;
 }
 
+ComPtr<IWICImagingFactory> createImagingFactory()
+{
+    ComPtr<IWICImagingFactory> factory;
+    CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                     reinterpret_cast<void**>(factory.put()));
+    return factory;
+}
+
+bool createBitmapTarget(D2DFactories& factories, IWICImagingFactory* wic, int width, int height,
+                        ComPtr<IWICBitmap>& bitmap, ComPtr<ID2D1RenderTarget>& target)
+{
+    const auto properties = D2D1::RenderTargetProperties(
+        D2D1_RENDER_TARGET_TYPE_DEFAULT,
+        D2D1::PixelFormat(DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_PREMULTIPLIED));
+    return SUCCEEDED(wic->CreateBitmap(static_cast<UINT>(width), static_cast<UINT>(height),
+                                       GUID_WICPixelFormat32bppPBGRA, WICBitmapCacheOnLoad,
+                                       bitmap.put())) &&
+           SUCCEEDED(
+               factories.d2d->CreateWicBitmapRenderTarget(bitmap.get(), properties, target.put()));
+}
+
 std::wstring D2DDrawContext::resolveFamily(IDWriteFactory* factory, const std::string& requested)
 {
     const std::wstring wanted = toWide(requested);
@@ -300,7 +321,7 @@ void D2DDrawContext::drawString(const std::string& utf8, const CRect& r, CHoriTx
 }
 
 HRESULT paintFrame(CFrame& frame, ID2D1RenderTarget* target, D2DFactories& factories,
-                   const CRect& area, CRect* painted)
+                   const CRect& area)
 {
     // Whole pixels only: a half-covered pixel would blend with what was there before.
     const CRect device = frame.frameToDevice(area);
@@ -317,8 +338,6 @@ HRESULT paintFrame(CFrame& frame, ID2D1RenderTarget* target, D2DFactories& facto
         target->SetTransform(D2D1::Matrix3x2F::Scale(scale, scale));
         frame.drawRect(&context, frame.deviceToFrame(device));
     }
-    if (painted)
-        *painted = device;
     return target->EndDraw();
 }
 

@@ -8,6 +8,7 @@
 
 #include <d2d1.h>
 #include <dwrite.h>
+#include <wincodec.h>
 
 #include <map>
 #include <string>
@@ -76,10 +77,17 @@ class D2DDrawContext : public CDrawContext
     size_t clips = 0;
 };
 
+// Windows Imaging Component's factory (bitmaps, PNG files); null when COM cannot make it.
+ComPtr<IWICImagingFactory> createImagingFactory();
+
+// A premultiplied BGRA bitmap of `width` x `height` pixels and a render target drawing on it,
+// for painting off screen; false when either cannot be made.
+bool createBitmapTarget(D2DFactories& factories, IWICImagingFactory* wic, int width, int height,
+                        ComPtr<IWICBitmap>& bitmap, ComPtr<ID2D1RenderTarget>& target);
+
 // Paints `area` (frame units) of a frame on a render target of the frame's device size, over
-// the backdrop colour, and tells the window pixels painted in `painted`. Answers the result of
-// EndDraw.
+// the backdrop colour. Answers the result of EndDraw.
 HRESULT paintFrame(CFrame& frame, ID2D1RenderTarget* target, D2DFactories& factories,
-                   const CRect& area, CRect* painted = nullptr);
+                   const CRect& area);
 
 } // namespace VSTGUI

@@ -13,36 +13,16 @@ namespace VSTGUI
 {
 namespace platform
 {
-namespace
-{
-
-ComPtr<IWICImagingFactory> imagingFactory()
-{
-    ComPtr<IWICImagingFactory> factory;
-    CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                     reinterpret_cast<void**>(factory.put()));
-    return factory;
-}
-
-} // namespace
 
 bool paintFrameToPixels(CFrame& frame, int width, int height, std::vector<uint32_t>& pixels)
 {
     ComSession com;
     D2DFactories factories;
-    ComPtr<IWICImagingFactory> wic = imagingFactory();
+    ComPtr<IWICImagingFactory> wic = createImagingFactory();
     ComPtr<IWICBitmap> bitmap;
     ComPtr<ID2D1RenderTarget> target;
     if (!factories.create() || !wic ||
-        FAILED(wic->CreateBitmap(static_cast<UINT>(width), static_cast<UINT>(height),
-                                 GUID_WICPixelFormat32bppPBGRA, WICBitmapCacheOnLoad,
-                                 bitmap.put())))
-        return false;
-    const auto properties = D2D1::RenderTargetProperties(
-        D2D1_RENDER_TARGET_TYPE_DEFAULT,
-        D2D1::PixelFormat(DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_PREMULTIPLIED));
-    if (FAILED(
-            factories.d2d->CreateWicBitmapRenderTarget(bitmap.get(), properties, target.put())) ||
+        !createBitmapTarget(factories, wic.get(), width, height, bitmap, target) ||
         FAILED(paintFrame(frame, target.get(), factories,
                           CRect(0, 0, frame.getWidth(), frame.getHeight()))))
         return false;
@@ -59,7 +39,7 @@ bool writePixelsToPNG(const std::string& path, int width, int height,
                       const std::vector<uint32_t>& pixels)
 {
     ComSession com;
-    ComPtr<IWICImagingFactory> wic = imagingFactory();
+    ComPtr<IWICImagingFactory> wic = createImagingFactory();
     ComPtr<IWICStream> stream;
     ComPtr<IWICBitmapEncoder> encoder;
     ComPtr<IWICBitmapFrameEncode> image;

@@ -3,6 +3,7 @@
 #include "vstgui/lib/cframe.h"
 #include "vstgui/platform/win32/comsession.h"
 #include "vstgui/platform/win32/d2ddrawcontext.h"
+#include "vstgui/platform/win32/thismodule.h"
 
 #include <windows.h>
 #include <windowsx.h>
@@ -20,15 +21,6 @@ namespace
 
 constexpr UINT_PTR kTimerId = 1;
 constexpr UINT kTimerMilliseconds = 16;
-
-HMODULE thisModule()
-{
-    HMODULE module = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                           GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(&thisModule), &module);
-    return module;
-}
 
 int32_t modifiersNow()
 {
@@ -184,18 +176,9 @@ class Win32Frame::Impl
     {
         target.reset();
         backBuffer.reset();
-        if (!wic &&
-            FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                    IID_IWICImagingFactory, reinterpret_cast<void**>(wic.put()))))
-            return false;
-        const auto properties = D2D1::RenderTargetProperties(
-            D2D1_RENDER_TARGET_TYPE_DEFAULT,
-            D2D1::PixelFormat(DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_PREMULTIPLIED));
-        return SUCCEEDED(wic->CreateBitmap(static_cast<UINT>(width), static_cast<UINT>(height),
-                                           GUID_WICPixelFormat32bppPBGRA, WICBitmapCacheOnLoad,
-                                           backBuffer.put())) &&
-               SUCCEEDED(factories.d2d->CreateWicBitmapRenderTarget(backBuffer.get(), properties,
-                                                                    target.put()));
+        if (!wic)
+            wic = createImagingFactory();
+        return wic && createBitmapTarget(factories, wic.get(), width, height, backBuffer, target);
     }
 
     // Frame coordinates to window pixels, whole pixels around.
