@@ -9,7 +9,7 @@ packages=(
     juce-modules-source-data
     libgtest-dev libgmock-dev libbenchmark-dev
     nlohmann-json3-dev           # reads moduleinfo.json in the tests
-    libcairo2-dev libx11-dev libxtst-dev libexpat1-dev xvfb xauth
+    libcairo2-dev libx11-dev libxtst-dev libexpat1-dev libxkbcommon-dev xvfb xauth
     libsndfile1-dev sox
     clang-format
     libgtk-3-dev                 # a GtkSocket embedder for the editor tests

@@ -1,7 +1,9 @@
 #include "vstgui/lib/cframe.h"
 
+#include "vstgui/lib/cdrawcontext.h"
 #include "vstgui/lib/iplatformframe.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace VSTGUI
@@ -10,6 +12,23 @@ namespace VSTGUI
 namespace
 {
 constexpr int32_t kCircularKnobMode = 0;
+// The focus mark: a ring just outside the focused view.
+constexpr CCoord kFocusMarkGap = 2;
+const CColor kFocusMarkColor{90, 170, 255, 255};
+// A forwarded copy of a key arrives within the same turn of the host's event loop.
+constexpr std::chrono::milliseconds kKeyCopyWindow{50};
+
+CRect focusMarkRect(const CView& view)
+{
+    CRect ring = view.getFrameRect();
+    ring.inset(-kFocusMarkGap - 1, -kFocusMarkGap - 1);
+    return ring;
+}
+
+bool sameKey(const VstKeyCode& a, const VstKeyCode& b)
+{
+    return a.virt == b.virt && a.character == b.character && a.modifier == b.modifier;
+}
 
 void collectFocusable(const CView* view, std::vector<CView*>& out)
 {
@@ -92,17 +111,43 @@ CRect CFrame::frameToDevice(const CRect& rect) const
 
 void CFrame::setFocusView(CView* view)
 {
+    moveFocus(view, false);
+}
+
+void CFrame::moveFocus(CView* view, bool marked)
+{
     // A view given the focus wants the keys, also when it had the focus already.
     if (view && !keyboardFocus && platformFrame)
         platformFrame->requestKeyboardFocus();
     if (view == focusView)
+    {
+        if (marked != focusMarked)
+        {
+            focusMarked = marked;
+            invalidFocusView();
+        }
         return;
+    }
+    invalidFocusView();
     CView* old = focusView;
     focusView = view;
+    focusMarked = marked && view;
+    invalidFocusView();
     if (old)
-        old->looseFocus();
-    if (focusView)
+        old->looseFocus(); // may end an edit and take its field away
+    if (focusView && focusView == view)
         focusView->takeFocus();
+    updateKeyboardHold();
+}
+
+void CFrame::updateKeyboardHold()
+{
+    const bool wanted = focusView && focusView->takesTextInput();
+    if (wanted == keyboardHeld)
+        return;
+    keyboardHeld = wanted;
+    if (platformFrame)
+        platformFrame->holdKeyboard(wanted);
 }
 
 std::vector<CView*> CFrame::focusableViews() const
@@ -116,20 +161,42 @@ void CFrame::focusFirstView()
 {
     const auto views = focusableViews();
     if (!views.empty())
-        setFocusView(views.front());
+        moveFocus(views.front(), true);
 }
 
 void CFrame::focusLastView()
 {
     const auto views = focusableViews();
     if (!views.empty())
-        setFocusView(views.back());
+        moveFocus(views.back(), true);
+}
+
+void CFrame::advanceFocus(bool forward)
+{
+    const auto views = focusableViews();
+    if (views.empty())
+        return;
+    const auto at = std::find(views.begin(), views.end(), focusView);
+    if (at == views.end())
+        return forward ? focusFirstView() : focusLastView();
+    const bool pastTheEnd = forward ? at + 1 == views.end() : at == views.begin();
+    if (!pastTheEnd)
+        return moveFocus(forward ? *(at + 1) : *(at - 1), true);
+    if (platformFrame && platformFrame->handBackKeyboard(forward))
+        return moveFocus(nullptr, false);
+    moveFocus(forward ? views.front() : views.back(), true);
+}
+
+bool CFrame::isFocusMarked() const
+{
+    return focusMarked && focusView && keyboardFocus && windowActive &&
+           !focusView->takesTextInput();
 }
 
 void CFrame::invalidFocusView()
 {
     if (focusView)
-        focusView->invalid();
+        invalidChildRect(focusMarkRect(*focusView));
 }
 
 void CFrame::setKeyboardFocus(bool state)
@@ -154,7 +221,10 @@ void CFrame::onViewRemoved(CView* view)
     {
         if (v == view)
         {
+            invalidFocusView();
             focusView = nullptr;
+            focusMarked = false;
+            updateKeyboardHold();
             break;
         }
     }
@@ -215,8 +285,21 @@ bool CFrame::platformWheel(CPoint where, CMouseWheelAxis axis, float distance,
     return onWheel(where, axis, distance, buttons);
 }
 
-bool CFrame::platformKeyDown(VstKeyCode key)
+bool CFrame::isCopyOfLastKey(const VstKeyCode& key, KeySource source)
 {
+    const auto now = std::chrono::steady_clock::now();
+    ReceivedKey& other = lastKey[source == KeySource::window ? 1 : 0];
+    const bool copy = other.valid && sameKey(other.key, key) && now - other.when < kKeyCopyWindow;
+    // One copy per key press: a third arrival is a key of its own.
+    other.valid = false;
+    lastKey[source == KeySource::window ? 0 : 1] = {key, now, !copy};
+    return copy;
+}
+
+bool CFrame::platformKeyDown(VstKeyCode key, KeySource source)
+{
+    if (isCopyOfLastKey(key, source))
+        return true;
     for (CView* v = focusView; v; v = v->getParentView())
     {
         if (v->onKeyDown(key) == 1)
@@ -224,7 +307,45 @@ bool CFrame::platformKeyDown(VstKeyCode key)
         if (v == this)
             break;
     }
+    if (key.virt == VKEY_TAB && (key.modifier & (kControl | kAlt)) == 0)
+    {
+        advanceFocus((key.modifier & kShift) == 0);
+        return true;
+    }
     return false;
+}
+
+void CFrame::setClipboardText(const std::string& utf8)
+{
+    if (platformFrame)
+        platformFrame->setClipboardText(utf8);
+}
+
+void CFrame::requestPaste()
+{
+    if (platformFrame)
+        platformFrame->requestClipboardText();
+}
+
+void CFrame::platformPaste(const std::string& utf8)
+{
+    if (focusView && focusView->takesTextInput())
+        focusView->onPaste(utf8);
+}
+
+void CFrame::drawRect(CDrawContext* context, const CRect& updateRect)
+{
+    CViewContainer::drawRect(context, updateRect);
+    if (!isFocusMarked())
+        return;
+    context->saveGlobalState();
+    context->clipRect(updateRect);
+    CRect ring = focusMarkRect(*focusView);
+    ring.inset(1, 1); // the ring's line lies inside the area it invalidates
+    context->setFrameColor(kFocusMarkColor);
+    context->setLineWidth(1.5);
+    context->drawRect(ring, kDrawStroked);
+    context->restoreGlobalState();
 }
 
 void CFrame::invalid()

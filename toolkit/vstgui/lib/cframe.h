@@ -2,6 +2,7 @@
 
 #include "vstgui/lib/cviewcontainer.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -49,11 +50,18 @@ class CFrame : public CViewContainer
     // The window pixels a rect of the frame touches, rounded outward to whole pixels.
     CRect frameToDevice(const CRect& rect) const;
 
+    // The focus as a click sets it: no focus mark is drawn for it.
     void setFocusView(CView* view);
     CView* getFocusView() const { return focusView; }
-    // Moves the focus to the first (or last) view, in tree order, that takes focus on click.
+    // Moves the focus to the first (or last) view, in tree order, that takes focus on click, or
+    // one view on (Tab) or back (Shift + Tab). Past either end the host may take the keyboard
+    // over; otherwise the focus wraps around. A focus moved by the keyboard is marked.
     void focusFirstView();
     void focusLastView();
+    void advanceFocus(bool forward);
+    // True while the focus view wears the focus mark: it came by the keyboard, and the keys
+    // and the window are the frame's.
+    bool isFocusMarked() const;
     void onViewRemoved(CView* view);
 
     // What the window system says about the keyboard and the window. A window whose embedder
@@ -78,7 +86,22 @@ class CFrame : public CViewContainer
     CMouseEventResult platformMouseUp(CPoint where, const CButtonState& buttons);
     bool platformWheel(CPoint where, CMouseWheelAxis axis, float distance,
                        const CButtonState& buttons);
-    bool platformKeyDown(VstKeyCode key);
+    // Keys from the window system and keys a host forwards. A host may do both for one key
+    // press: the same key from the other source right after the first is taken as that copy.
+    enum class KeySource
+    {
+        window,
+        host,
+    };
+    bool platformKeyDown(VstKeyCode key, KeySource source = KeySource::window);
+
+    // The system clipboard for the views (UTF-8 text): a paste comes back through
+    // platformPaste, to the focus view if it takes text.
+    void setClipboardText(const std::string& utf8);
+    void requestPaste();
+    void platformPaste(const std::string& utf8);
+
+    void drawRect(CDrawContext* context, const CRect& updateRect) override;
 
     void invalid() override;
     void invalidChildRect(const CRect& rect) override;
@@ -88,10 +111,23 @@ class CFrame : public CViewContainer
   private:
     std::unique_ptr<IPlatformFrame> platformFrame;
     std::vector<CView*> focusableViews() const;
+    void moveFocus(CView* view, bool marked);
     void invalidFocusView();
+    void updateKeyboardHold();
+    bool isCopyOfLastKey(const VstKeyCode& key, KeySource source);
+
+    struct ReceivedKey
+    {
+        VstKeyCode key;
+        std::chrono::steady_clock::time_point when;
+        bool valid = false;
+    };
 
     double scaleFactor = 1.0;
     CView* focusView = nullptr;
+    bool focusMarked = false;
+    bool keyboardHeld = false;
+    ReceivedKey lastKey[2];
     bool keyboardFocus = true;
     bool windowActive = true;
     std::function<int32_t()> knobModeSource;

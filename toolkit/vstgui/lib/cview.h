@@ -77,6 +77,10 @@ class CView
     // A view that holds the focus only while used (a text field) loses it to a press
     // anywhere else.
     virtual bool losesFocusOnClickOutside() const { return false; }
+    // A view that takes typed text: every key belongs to it while it has the focus, and it
+    // takes text from the clipboard (UTF-8, as the platform hands it over).
+    virtual bool takesTextInput() const { return false; }
+    virtual void onPaste(const std::string& /*utf8*/) {}
 
   protected:
     // Tells the listeners once that this view is about to go; called by the first destructor

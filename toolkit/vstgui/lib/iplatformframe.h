@@ -2,6 +2,8 @@
 
 #include "vstgui/lib/vstguibase.h"
 
+#include <string>
+
 namespace VSTGUI
 {
 
@@ -18,6 +20,17 @@ class IPlatformFrame
     // Asks whoever embeds the window to give it the keyboard (a view took the focus while the
     // frame had none); windows that always get keys need do nothing.
     virtual void requestKeyboardFocus() {}
+    // A view that takes typed text has the focus (true) or no longer has it (false). A window
+    // that gets keys only while its host's toolkit lets it takes the keyboard itself meanwhile
+    // and gives it back afterwards.
+    virtual void holdKeyboard(bool /*hold*/) {}
+    // The keyboard moves on past the frame's last view (forward) or before its first: true when
+    // the host took it over, false when the frame keeps it (the focus then wraps around).
+    virtual bool handBackKeyboard(bool /*forward*/) { return false; }
+    // The system clipboard, as UTF-8 text. A paste is answered, perhaps later, through
+    // CFrame::platformPaste; a window system without a clipboard never answers.
+    virtual void setClipboardText(const std::string& /*utf8*/) {}
+    virtual void requestClipboardText() {}
 };
 
 } // namespace VSTGUI

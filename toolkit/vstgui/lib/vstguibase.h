@@ -164,6 +164,7 @@ enum VirtualKey : int32_t
     VKEY_RETURN,
     VKEY_BACK,
     VKEY_DELETE,
+    VKEY_TAB,
 };
 
 struct VstKeyCode

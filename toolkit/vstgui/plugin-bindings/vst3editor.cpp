@@ -5,7 +5,8 @@
 #include "vstgui/lib/controls/ctextlabel.h"
 #include "vstgui/lib/iplatformframe.h"
 #if !defined(_WIN32)
-#include "vstgui/platform/x11frame.h"
+#include "vstgui/platform/linux/x11atoms.h"
+#include "vstgui/platform/linux/x11frame.h"
 #endif
 
 #include "base/source/fstring.h"
@@ -30,6 +31,7 @@ namespace
 enum HostKey : int16
 {
     kHostKeyBack = 1,
+    kHostKeyTab = 2,
     kHostKeyReturn = 4,
     kHostKeyEscape = 6,
     kHostKeyEnd = 9,
@@ -73,6 +75,8 @@ int32_t virtualKeyOf(int16 hostKey)
         return VKEY_BACK;
     case kHostKeyDelete:
         return VKEY_DELETE;
+    case kHostKeyTab:
+        return VKEY_TAB;
     default:
         return VKEY_NONE;
     }
@@ -143,6 +147,9 @@ VST3Editor::VST3Editor(Vst::EditController* controller, UTF8StringPtr templateNa
         templateSize = {};
     }
     rect = scaledSize();
+#if !defined(_WIN32)
+    internEditorAtoms();
+#endif
 }
 
 VST3Editor::~VST3Editor()
@@ -255,7 +262,8 @@ tresult PLUGIN_API VST3Editor::onKeyDown(char16 key, int16 keyCode, int16 modifi
                         code.modifier = ((modifiers & kHostShift) ? kShift : 0) |
                                         ((modifiers & kHostAlternate) ? kAlt : 0) |
                                         ((modifiers & kHostControl) ? kControl : 0);
-                        return frame->platformKeyDown(code) ? kResultTrue : kResultFalse;
+                        return frame->platformKeyDown(code, CFrame::KeySource::host) ? kResultTrue
+                                                                                     : kResultFalse;
                     });
 }
 

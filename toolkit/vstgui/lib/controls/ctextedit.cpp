@@ -156,9 +156,10 @@ int32_t CTextEdit::onKeyDown(VstKeyCode& keyCode)
         moveCaret(keyCode.virt);
         break;
     case VKEY_NONE:
-        if ((keyCode.modifier & kControl) && (keyCode.character == 'a' || keyCode.character == 'A'))
+        if ((keyCode.modifier & (kControl | kAlt)) == kControl)
         {
-            allSelected = true;
+            if (!onShortcut(keyCode.character))
+                return -1;
             break;
         }
         if (!isTypedCharacter(keyCode))
@@ -170,6 +171,42 @@ int32_t CTextEdit::onKeyDown(VstKeyCode& keyCode)
     }
     invalid();
     return 1;
+}
+
+bool CTextEdit::onShortcut(int32_t character)
+{
+    CFrame* frame = getFrame();
+    switch (character)
+    {
+    case 'a':
+    case 'A':
+        allSelected = true;
+        return true;
+    case 'c':
+    case 'C':
+    case 'x':
+    case 'X':
+        if (allSelected && frame)
+            frame->setClipboardText(text);
+        if (character == 'x' || character == 'X')
+            replaceSelection();
+        return true;
+    case 'v':
+    case 'V':
+        if (frame)
+            frame->requestPaste(); // arrives through onPaste, perhaps later
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CTextEdit::onPaste(const std::string& utf8)
+{
+    if (finished)
+        return;
+    insertText(utf8);
+    invalid();
 }
 
 void CTextEdit::looseFocus()
@@ -203,6 +240,39 @@ void CTextEdit::insert(int32_t codePoint)
     const std::string bytes = toUTF8(codePoint);
     text.insert(caret, bytes);
     caret += bytes.size();
+}
+
+void CTextEdit::insertText(const std::string& utf8)
+{
+    // The first line, whole characters only: broken sequences and control characters are no
+    // text for a one-line field.
+    size_t pos = 0;
+    while (pos < utf8.size())
+    {
+        const auto lead = static_cast<unsigned char>(utf8[pos]);
+        const size_t length = lead < 0x80    ? 1
+                              : lead >= 0xF0 ? 4
+                              : lead >= 0xE0 ? 3
+                              : lead >= 0xC0 ? 2
+                                             : 0;
+        if (length == 0 || pos + length > utf8.size())
+            return;
+        int32_t codePoint = length == 1 ? lead : lead & (0xFF >> (length + 1));
+        for (size_t i = 1; i < length; ++i)
+        {
+            const char c = utf8[pos + i];
+            if (!isContinuationByte(c))
+                return;
+            codePoint = (codePoint << 6) | (static_cast<unsigned char>(c) & 0x3F);
+        }
+        if (codePoint == '\n' || codePoint == '\r')
+            return;
+        VstKeyCode asTyped;
+        asTyped.character = codePoint;
+        if (isTypedCharacter(asTyped))
+            insert(codePoint);
+        pos += length;
+    }
 }
 
 void CTextEdit::eraseBefore()

@@ -10,10 +10,12 @@ namespace VSTGUI
 {
 
 // A one-line text field that the toolkit draws itself, for typing a value in place. Keys reach
-// it through the frame's key path (from the window or from the host), so it needs nothing of
-// the platform. It opens with its whole text selected, so that typing replaces it. Enter hands
-// the text to the commit function; Escape, a press anywhere else or losing the focus call the
-// cancel function. Either function may destroy the field; it is not touched afterwards.
+// it through the frame's key path (from the window or from the host), and the clipboard through
+// the frame, so it needs nothing of the platform. It opens with its whole text selected, so
+// that typing replaces it; Ctrl + A selects it all again, Ctrl + C and Ctrl + X copy and cut
+// the selection, Ctrl + V pastes the clipboard's first line. Enter hands the text to the
+// commit function; Escape, a press anywhere else or losing the focus call the cancel function.
+// Either function may destroy the field; it is not touched afterwards.
 class CTextEdit : public CView
 {
   public:
@@ -40,9 +42,13 @@ class CTextEdit : public CView
     int32_t onKeyDown(VstKeyCode& keyCode) override;
     void looseFocus() override;
     bool losesFocusOnClickOutside() const override { return true; }
+    bool takesTextInput() const override { return true; }
+    void onPaste(const std::string& utf8) override;
 
   private:
+    bool onShortcut(int32_t character);
     void insert(int32_t codePoint);
+    void insertText(const std::string& utf8);
     void eraseBefore();
     void eraseAfter();
     void moveCaret(int32_t virt);

@@ -4,6 +4,7 @@
 #include "vstgui/platform/win32/comsession.h"
 #include "vstgui/platform/win32/d2ddrawcontext.h"
 #include "vstgui/platform/win32/thismodule.h"
+#include "vstgui/platform/win32/win32clipboard.h"
 
 #include <windows.h>
 #include <windowsx.h>
@@ -77,6 +78,8 @@ int32_t virtualKeyOf(WPARAM key)
         return VKEY_BACK;
     case VK_DELETE:
         return VKEY_DELETE;
+    case VK_TAB:
+        return VKEY_TAB;
     default:
         return VKEY_NONE;
     }
@@ -331,9 +334,15 @@ class Win32Frame::Impl
             return DLGC_WANTALLKEYS | DLGC_WANTCHARS | DLGC_WANTARROWS;
         case WM_KEYDOWN:
         {
-            // A character key's WM_CHAR brings it.
+            // A character key's WM_CHAR brings it, but Ctrl + letter types a control
+            // character there (Ctrl + A is 1): the shortcut is the letter with kControl. With
+            // Alt as well (AltGr) the key types a character of the layout instead.
             const int32_t virt = virtualKeyOf(wParam);
             if (virt != VKEY_NONE && keyDown(virt, 0))
+                return 0;
+            if (wParam >= 'A' && wParam <= 'Z' &&
+                (modifiersNow() & (kControl | kAlt)) == kControl &&
+                keyDown(VKEY_NONE, static_cast<int32_t>(wParam - 'A' + 'a')))
                 return 0;
             break;
         }
@@ -419,6 +428,22 @@ class Win32Frame::Impl
             SetFocus(window);
     }
 
+    // Tab past our first or last view: the keys go back to the host's window.
+    bool handBackKeyboard()
+    {
+        HWND parent = GetParent(window);
+        if (!parent || GetFocus() != window)
+            return false;
+        SetFocus(parent);
+        return true;
+    }
+
+    void requestClipboardText()
+    {
+        if (const auto text = clipboardText(window))
+            frame->platformPaste(*text);
+    }
+
     CFrame* frame;
     ComSession com;
     D2DFactories factories;
@@ -462,6 +487,21 @@ void Win32Frame::setSize(const CRect&)
 void Win32Frame::requestKeyboardFocus()
 {
     impl->requestKeyboardFocus();
+}
+
+bool Win32Frame::handBackKeyboard(bool)
+{
+    return impl->handBackKeyboard();
+}
+
+void Win32Frame::setClipboardText(const std::string& utf8)
+{
+    VSTGUI::setClipboardText(impl->window, utf8);
+}
+
+void Win32Frame::requestClipboardText()
+{
+    impl->requestClipboardText();
 }
 
 HWND Win32Frame::getWindow() const

@@ -20,7 +20,8 @@ class CFrame;
 // The frame's content scale (HiDPI) multiplies the window's size and the drawing, and divides
 // pointer positions, so that views keep their own logical coordinates. The keyboard focus is
 // the window's as Windows tells it (WM_SETFOCUS, WM_KILLFOCUS); a view that wants the keys
-// takes the focus with SetFocus.
+// takes the focus with SetFocus, and Tab past the first or last view gives it back to the
+// host's window. The clipboard is Windows' (text as CF_UNICODETEXT).
 class Win32Frame : public IPlatformFrame
 {
   public:
@@ -31,6 +32,9 @@ class Win32Frame : public IPlatformFrame
     void invalidRect(const CRect& rect) override;
     void setSize(const CRect& size) override;
     void requestKeyboardFocus() override;
+    bool handBackKeyboard(bool forward) override;
+    void setClipboardText(const std::string& utf8) override;
+    void requestClipboardText() override;
 
     HWND getWindow() const;
 

@@ -1,19 +1,21 @@
-#include "vstgui/platform/x11frame.h"
+#include "vstgui/platform/linux/x11frame.h"
 
 #include "vstgui/lib/cframe.h"
 #include "vstgui/platform/linux/cairodrawcontext.h"
+#include "vstgui/platform/linux/x11atoms.h"
+#include "vstgui/platform/linux/x11clipboard.h"
+#include "vstgui/platform/linux/x11errortrap.h"
+#include "vstgui/platform/linux/x11keyboard.h"
+#include "vstgui/platform/linux/xembed.h"
 
 #include "pluginterfaces/gui/iplugview.h"
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/keysym.h>
 #include <cairo-xlib.h>
 #include <cairo.h>
 
-#include <chrono>
-#include <cmath>
+#include <optional>
 
 namespace VSTGUI
 {
@@ -29,85 +31,8 @@ namespace
 
 constexpr Steinberg::Linux::TimerInterval kTimerMilliseconds = 16;
 constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                            KeyPressMask | KeyReleaseMask | StructureNotifyMask;
+                            KeyPressMask | KeyReleaseMask | StructureNotifyMask | FocusChangeMask;
 constexpr int kDoubleClickMilliseconds = 300;
-
-// The XEmbed protocol, client side: the messages an embedder sends and the one we send back.
-constexpr long kXEmbedVersion = 0;
-constexpr long kXEmbedMapped = 1 << 0;
-enum XEmbedMessage : long
-{
-    kXEmbedEmbeddedNotify = 0,
-    kXEmbedWindowActivate = 1,
-    kXEmbedWindowDeactivate = 2,
-    kXEmbedRequestFocus = 3,
-    kXEmbedFocusIn = 4,
-    kXEmbedFocusOut = 5,
-};
-enum XEmbedFocusDetail : long
-{
-    kXEmbedFocusCurrent = 0,
-    kXEmbedFocusFirst = 1,
-    kXEmbedFocusLast = 2,
-};
-
-// A host may destroy its window before it calls removed(), and with it ours; Xlib's default
-// answer to a request on a window that is gone ends the process. For the length of one call the
-// errors of our own connection are noted instead; those of other connections (the host's) go on
-// to whoever handled them before. Everything runs on the host's GUI thread.
-class ErrorTrap
-{
-  public:
-    explicit ErrorTrap(Display* display) : display(display), outer(active)
-    {
-        // A trap inside another one shares its handler and tells it of nothing.
-        previous = outer ? outer->previous : XSetErrorHandler(&ErrorTrap::onError);
-        active = this;
-    }
-    ~ErrorTrap()
-    {
-        if (!closed)
-            XSync(display, False);
-        active = outer;
-        if (!outer)
-            XSetErrorHandler(previous);
-    }
-    ErrorTrap(const ErrorTrap&) = delete;
-    ErrorTrap& operator=(const ErrorTrap&) = delete;
-
-    // Closes the connection inside the trap: the drawing library frees what it kept there.
-    void closeDisplay()
-    {
-        XCloseDisplay(display);
-        closed = true;
-    }
-
-    // Waits for the server's answers; true when none of our requests failed.
-    bool succeeded()
-    {
-        XSync(display, False);
-        return !failed;
-    }
-
-  private:
-    static int onError(Display* from, XErrorEvent* error)
-    {
-        if (active && from == active->display)
-        {
-            active->failed = true;
-            return 0;
-        }
-        return active && active->previous ? active->previous(from, error) : 0;
-    }
-
-    static ErrorTrap* active;
-    Display* display;
-    ErrorTrap* outer;
-    XErrorHandler previous = nullptr;
-    bool failed = false;
-    bool closed = false;
-};
-ErrorTrap* ErrorTrap::active = nullptr;
 
 // The run loop may hold on to a handler after the frame is gone; the handler then forgets its
 // owner and does nothing.
@@ -156,18 +81,6 @@ template <typename Interface> class Handler : public Interface
     Steinberg::uint32 refCount = 1;
 };
 
-int32_t modifiersOf(unsigned int state)
-{
-    int32_t result = 0;
-    if (state & ShiftMask)
-        result |= kShift;
-    if (state & ControlMask)
-        result |= kControl;
-    if (state & Mod1Mask)
-        result |= kAlt;
-    return result;
-}
-
 int32_t buttonsHeld(unsigned int state)
 {
     int32_t result = modifiersOf(state);
@@ -192,37 +105,6 @@ int32_t buttonFlag(unsigned int button)
         return kRButton;
     default:
         return 0;
-    }
-}
-
-int32_t virtualKeyOf(KeySym sym)
-{
-    switch (sym)
-    {
-    case XK_Left:
-        return VKEY_LEFT;
-    case XK_Right:
-        return VKEY_RIGHT;
-    case XK_Up:
-        return VKEY_UP;
-    case XK_Down:
-        return VKEY_DOWN;
-    case XK_Home:
-        return VKEY_HOME;
-    case XK_End:
-        return VKEY_END;
-    case XK_Escape:
-        return VKEY_ESCAPE;
-    case XK_Return:
-    case XK_KP_Enter:
-        return VKEY_RETURN;
-    case XK_BackSpace:
-        return VKEY_BACK;
-    case XK_Delete:
-    case XK_KP_Delete:
-        return VKEY_DELETE;
-    default:
-        return VKEY_NONE;
     }
 }
 
@@ -252,7 +134,10 @@ class X11Frame::Impl
             cairo_surface_destroy(backBuffer);
         if (display)
         {
-            ErrorTrap trap(display);
+            // An editor closed while a field is open gives the keys back first.
+            if (keyboard && !windowGone)
+                keyboard->giveBack();
+            X11ErrorTrap trap(display);
             if (windowSurface)
                 cairo_surface_destroy(windowSurface);
             if (window && !windowGone)
@@ -266,8 +151,7 @@ class X11Frame::Impl
         display = XOpenDisplay(nullptr);
         if (!display)
             return false;
-        xembedAtom = XInternAtom(display, "_XEMBED", False);
-        xembedInfoAtom = XInternAtom(display, "_XEMBED_INFO", False);
+        const X11Atoms atoms = internAtoms(display);
         width = frame->getDeviceWidth();
         height = frame->getDeviceHeight();
         const int screen = DefaultScreen(display);
@@ -278,12 +162,13 @@ class X11Frame::Impl
         if (!window)
             return false;
         XSelectInput(display, window, kEventMask);
-        const long info[2] = {kXEmbedVersion, kXEmbedMapped};
-        XChangeProperty(display, window, xembedInfoAtom, xembedInfoAtom, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(info), 2);
+        xembed.emplace(display, window, atoms.xembed, atoms.xembedInfo);
+        xembed->announce();
+        keyboard.emplace(display, window);
+        clipboard.emplace(display, window, atoms);
         setSizeHints();
         {
-            ErrorTrap trap(display);
+            X11ErrorTrap trap(display);
             XReparentWindow(display, window, static_cast<Window>(parent), 0, 0);
             // Hosts that only reparent leave mapping to us; an XEmbed embedder that redirects
             // its children's mapping decides by the flag above.
@@ -314,56 +199,49 @@ class X11Frame::Impl
         XSetWMNormalHints(display, window, &hints);
     }
 
-    void sendToEmbedder(long message, long detail = 0)
+    void requestKeyboardFocus() { xembed->requestFocus(lastEventTime); }
+
+    // Also in an XEmbed host: one built on a toolkit whose windows run their own key bindings
+    // first (Ardour's GTK 2 GtkSocket) would otherwise hand a field only the keys that no
+    // binding of its own takes.
+    void holdKeyboard(bool hold)
     {
-        if (!embedder)
+        if (windowGone)
             return;
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = embedder;
-        event.xclient.message_type = xembedAtom;
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(lastEventTime);
-        event.xclient.data.l[1] = message;
-        event.xclient.data.l[2] = detail;
-        ErrorTrap trap(display);
-        XSendEvent(display, embedder, False, NoEventMask, &event);
-        if (!trap.succeeded())
-            embedder = 0; // the embedder's window is gone
+        if (hold)
+            keyboard->take();
+        else
+            keyboard->giveBack();
+        applyKeyboardState();
+    }
+
+    // While we hold the X focus the keys are ours whatever an embedder says of its own window,
+    // which has lost the focus to ours.
+    void applyKeyboardState()
+    {
+        frame->setWindowActive(keyboard->isHeld() || xembed->isActive());
+        frame->setKeyboardFocus(keyboard->isHeld() || xembed->hasFocus());
     }
 
     void onXEmbed(const XClientMessageEvent& message)
     {
-        switch (message.data.l[1])
-        {
-        case kXEmbedEmbeddedNotify:
-            embedder = static_cast<Window>(message.data.l[3]);
-            // From now on the embedder tells when the keys and the window are ours.
-            frame->setWindowActive(false);
-            frame->setKeyboardFocus(false);
-            break;
-        case kXEmbedWindowActivate:
-            frame->setWindowActive(true);
-            break;
-        case kXEmbedWindowDeactivate:
-            frame->setWindowActive(false);
-            break;
-        case kXEmbedFocusIn:
-            frame->setKeyboardFocus(true);
-            if (message.data.l[2] == kXEmbedFocusFirst)
-                frame->focusFirstView();
-            else if (message.data.l[2] == kXEmbedFocusLast)
-                frame->focusLastView();
-            break;
-        case kXEmbedFocusOut:
-            frame->setKeyboardFocus(false);
-            break;
-        default:
-            break;
-        }
+        const auto entry = xembed->onMessage(message);
+        applyKeyboardState();
+        if (entry == XEmbedClient::FocusEntry::first)
+            frame->focusFirstView();
+        else if (entry == XEmbedClient::FocusEntry::last)
+            frame->focusLastView();
     }
 
-    void requestKeyboardFocus() { sendToEmbedder(kXEmbedRequestFocus); }
+    bool handBackKeyboard(bool forward) { return xembed->handBackFocus(forward, lastEventTime); }
+
+    void setClipboardText(const std::string& utf8) { clipboard->setText(utf8, lastEventTime); }
+
+    void requestClipboardText()
+    {
+        if (const auto text = clipboard->requestText(lastEventTime))
+            frame->platformPaste(*text);
+    }
 
     void onEvents()
     {
@@ -407,27 +285,35 @@ class X11Frame::Impl
                                       CButtonState(buttonsHeld(event.xmotion.state)));
             break;
         case ClientMessage:
-            if (event.xclient.message_type == xembedAtom && event.xclient.format == 32)
-                onXEmbed(event.xclient);
+            onXEmbed(event.xclient);
             break;
         case DestroyNotify:
             if (event.xdestroywindow.window == window)
                 windowGone = true;
             break;
-        case KeyPress:
-        {
-            XKeyEvent key = event.xkey;
-            lastEventTime = key.time;
-            char text[8] = {};
-            KeySym sym = 0;
-            XLookupString(&key, text, sizeof text - 1, &sym, nullptr);
-            VstKeyCode code;
-            code.virt = virtualKeyOf(sym);
-            code.character = code.virt == VKEY_NONE ? static_cast<unsigned char>(text[0]) : 0;
-            code.modifier = modifiersOf(key.state);
-            frame->platformKeyDown(code);
+        case FocusOut:
+            // Someone else took the keys while a field had them: typing there has ended.
+            if (keyboard->onFocusOut(event.xfocus))
+            {
+                if (frame->getFocusView() && frame->getFocusView()->takesTextInput())
+                    frame->setFocusView(nullptr);
+                applyKeyboardState();
+            }
             break;
-        }
+        case KeyPress:
+            lastEventTime = event.xkey.time;
+            frame->platformKeyDown(keyCodeOf(event.xkey), CFrame::KeySource::window);
+            break;
+        case SelectionRequest:
+            clipboard->onSelectionRequest(event.xselectionrequest);
+            break;
+        case SelectionClear:
+            clipboard->onSelectionClear(event.xselectionclear);
+            break;
+        case SelectionNotify:
+            if (const auto text = clipboard->onSelectionNotify(event.xselection))
+                frame->platformPaste(*text);
+            break;
         default:
             break;
         }
@@ -464,7 +350,7 @@ class X11Frame::Impl
         if (area.isEmpty() || !backBuffer || !windowSurface || windowGone)
             return;
         const CRect device = paintFrame(*frame, backBuffer, area);
-        ErrorTrap trap(display);
+        X11ErrorTrap trap(display);
         cairo_t* cr = cairo_create(windowSurface);
         cairo_rectangle(cr, device.left, device.top, device.getWidth(), device.getHeight());
         cairo_clip(cr);
@@ -482,7 +368,7 @@ class X11Frame::Impl
         backBuffer = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
         if (!windowGone)
         {
-            ErrorTrap trap(display);
+            X11ErrorTrap trap(display);
             setSizeHints();
             XResizeWindow(display, window, width, height);
             cairo_xlib_surface_set_size(windowSurface, width, height);
@@ -514,13 +400,13 @@ class X11Frame::Impl
     cairo_surface_t* backBuffer = nullptr;
     EventHandler* eventHandler = nullptr;
     TimerHandler* timerHandler = nullptr;
+    std::optional<XEmbedClient> xembed;
+    std::optional<X11KeyboardHold> keyboard;
+    std::optional<X11Clipboard> clipboard;
     CRect damaged;
     unsigned int lastPressButton = 0;
     Time lastPressTime = 0;
     Time lastEventTime = CurrentTime;
-    Atom xembedAtom = None;
-    Atom xembedInfoAtom = None;
-    Window embedder = 0; // set once an XEmbed embedder has introduced itself
     bool windowGone = false;
 };
 
@@ -554,6 +440,26 @@ void X11Frame::setSize(const CRect&)
 void X11Frame::requestKeyboardFocus()
 {
     impl->requestKeyboardFocus();
+}
+
+void X11Frame::holdKeyboard(bool hold)
+{
+    impl->holdKeyboard(hold);
+}
+
+bool X11Frame::handBackKeyboard(bool forward)
+{
+    return impl->handBackKeyboard(forward);
+}
+
+void X11Frame::setClipboardText(const std::string& utf8)
+{
+    impl->setClipboardText(utf8);
+}
+
+void X11Frame::requestClipboardText()
+{
+    impl->requestClipboardText();
 }
 
 unsigned long X11Frame::getWindow() const

@@ -21,7 +21,9 @@ class CFrame;
 // Events and the ~16 ms drawing timer arrive through the host's run loop; nothing runs on a
 // thread of its own. Drawing goes to an off-screen buffer first, and only the damaged area is
 // copied to the window. The window is an XEmbed client: hosts that embed through XEmbed
-// (GtkSocket) and hosts that only reparent it both show it.
+// (GtkSocket) and hosts that only reparent it both show it. Keys come from X or from the host
+// (through the frame); in a host that only reparents, the window takes the X input focus while
+// a text field is open (see X11KeyboardHold). The clipboard is X's CLIPBOARD selection.
 class X11Frame : public IPlatformFrame
 {
   public:
@@ -33,6 +35,10 @@ class X11Frame : public IPlatformFrame
     void invalidRect(const CRect& rect) override;
     void setSize(const CRect& size) override;
     void requestKeyboardFocus() override;
+    void holdKeyboard(bool hold) override;
+    bool handBackKeyboard(bool forward) override;
+    void setClipboardText(const std::string& utf8) override;
+    void requestClipboardText() override;
 
     unsigned long getWindow() const;
 
