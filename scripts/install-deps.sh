@@ -20,7 +20,7 @@ packages=(
 )
 # Packages that pull in a desktop's worth of recommendations: only what they need.
 lean_packages=(
-    ardour
+    ardour openbox               # Ardour, and a window manager for its GUI under Xvfb
     mda-lv2 zynaddsubfx-lv2      # the benchmark's peers
     wine64 wine                  # runs the Windows tests
 )

@@ -50,8 +50,9 @@ ArdourInstall findArdour()
         const std::string dir = it->substr(0, it->rfind('/'));
         const std::string version = dir.substr(dir.rfind("ardour") + 6);
         const std::string lua = "/usr/bin/ardour" + version + "-lua";
+        const std::string gui = "/usr/bin/ardour" + version;
         if (!globPaths(lua).empty())
-            return {dir, lua, version};
+            return {dir, lua, version, globPaths(gui).empty() ? "/usr/bin/ardour" : gui};
     }
     return {};
 }
@@ -92,11 +93,13 @@ ArdourSandbox::ArdourSandbox(ArdourInstall installed, std::string rootDir)
                     .c_str());
 }
 
-std::string ArdourSandbox::environment() const
+std::vector<std::pair<std::string, std::string>> ArdourSandbox::environment() const
 {
-    return "env HOME=" + quoted(home()) + " XDG_CACHE_HOME=" + quoted(cacheDir()) +
-           " XDG_CONFIG_HOME=" + quoted(configDir()) + " VST3_PATH=" + quoted(home() + "/.vst3") +
-           " LD_LIBRARY_PATH=" + quoted(install.libraryDir);
+    return {{"HOME", home()},
+            {"XDG_CACHE_HOME", cacheDir()},
+            {"XDG_CONFIG_HOME", configDir()},
+            {"VST3_PATH", home() + "/.vst3"},
+            {"LD_LIBRARY_PATH", install.libraryDir}};
 }
 
 ProcessResult ArdourSandbox::run(const std::string& command) const
@@ -104,8 +107,11 @@ ProcessResult ArdourSandbox::run(const std::string& command) const
     const std::string out = root + "/last.out";
     const std::string err = root + "/last.err";
     // A hung Ardour is stopped rather than left to hold up the test run.
-    const int status = std::system((environment() + " timeout -k 10 300 " + command + " > " +
-                                    quoted(out) + " 2> " + quoted(err) + " < /dev/null")
+    std::string env = "env";
+    for (const auto& [name, value] : environment())
+        env += " " + name + "=" + quoted(value);
+    const int status = std::system((env + " timeout -k 10 300 " + command + " > " + quoted(out) +
+                                    " 2> " + quoted(err) + " < /dev/null")
                                        .c_str());
     ProcessResult result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

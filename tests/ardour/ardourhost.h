@@ -14,6 +14,7 @@ struct ArdourInstall
     std::string libraryDir; // holds ardour-vst3-scanner and Ardour's libraries
     std::string luaSession; // ardour<N>-lua
     std::string version;    // "7", the suffix of its per-user folders
+    std::string gui;        // the program a user starts
 };
 
 // Empty paths when Ardour is not installed.
@@ -47,6 +48,10 @@ class ArdourSandbox
     ProcessResult runLua(const std::string& script,
                          const std::vector<std::pair<std::string, std::string>>& env) const;
 
+    // Where the sandbox puts Ardour's per-user files, for a program started by the test.
+    std::vector<std::pair<std::string, std::string>> environment() const;
+    const ArdourInstall& installed() const { return install; }
+
     std::string home() const { return root + "/home"; }
     std::string cacheDir() const { return root + "/cache"; }
     std::string configDir() const { return root + "/config"; }
@@ -56,7 +61,6 @@ class ArdourSandbox
 
   private:
     ProcessResult run(const std::string& command) const;
-    std::string environment() const;
 
     ArdourInstall install;
     std::string root;

@@ -12,6 +12,8 @@ X11Atoms internAtoms(Display* display)
     atoms.targets = XInternAtom(display, "TARGETS", False);
     atoms.utf8String = XInternAtom(display, "UTF8_STRING", False);
     atoms.pasteProperty = XInternAtom(display, "KV_EDITOR_PASTE", False);
+    atoms.wmProtocols = XInternAtom(display, "WM_PROTOCOLS", False);
+    atoms.wmTakeFocus = XInternAtom(display, "WM_TAKE_FOCUS", False);
     return atoms;
 }
 

@@ -5,8 +5,8 @@
 namespace VSTGUI
 {
 
-// The atoms the editor's window speaks with: XEmbed, and the clipboard's selection, targets
-// and the property a pasted text arrives in.
+// The atoms the editor's window speaks with: XEmbed, the clipboard's selection, targets and
+// the property a pasted text arrives in, and the window manager's focus protocol.
 struct X11Atoms
 {
     Atom xembed = None;
@@ -15,6 +15,8 @@ struct X11Atoms
     Atom targets = None;
     Atom utf8String = None;
     Atom pasteProperty = None;
+    Atom wmProtocols = None;
+    Atom wmTakeFocus = None;
 };
 
 X11Atoms internAtoms(Display* display);

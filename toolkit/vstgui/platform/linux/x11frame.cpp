@@ -164,7 +164,7 @@ class X11Frame::Impl
         XSelectInput(display, window, kEventMask);
         xembed.emplace(display, window, atoms.xembed, atoms.xembedInfo);
         xembed->announce();
-        keyboard.emplace(display, window);
+        keyboard.emplace(display, window, atoms);
         clipboard.emplace(display, window, atoms);
         setSizeHints();
         {
@@ -293,7 +293,7 @@ class X11Frame::Impl
             break;
         case FocusOut:
             // Someone else took the keys while a field had them: typing there has ended.
-            if (keyboard->onFocusOut(event.xfocus))
+            if (keyboard->onFocusOut(event.xfocus) == X11KeyboardHold::Loss::ended)
             {
                 if (frame->getFocusView() && frame->getFocusView()->takesTextInput())
                     frame->setFocusView(nullptr);

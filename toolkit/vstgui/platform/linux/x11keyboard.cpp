@@ -82,22 +82,53 @@ VstKeyCode keyCodeOf(const XKeyEvent& event)
     return code;
 }
 
+namespace
+{
+constexpr int kMaxTakeBacks = 3;
+
+// The child of the root window that holds `window`: its top-level window (a window manager's
+// frame around it where there is one). None for None and PointerRoot.
+Window topLevelOf(Display* display, Window window)
+{
+    if (window == None || window == PointerRoot)
+        return None;
+    Window root = None, parent = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    for (Window current = window;; current = parent)
+    {
+        if (!XQueryTree(display, current, &root, &parent, &children, &count))
+            return None;
+        if (children)
+            XFree(children);
+        if (parent == root || parent == None)
+            return current;
+    }
+}
+} // namespace
+
+bool X11KeyboardHold::takeFrom(Window focus, int revert)
+{
+    X11ErrorTrap trap(display);
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    if (!trap.succeeded())
+        return false; // not viewable (yet): the keys stay where they are
+    previous = focus;
+    previousRevert = revert;
+    return true;
+}
+
 void X11KeyboardHold::take()
 {
     if (held)
         return;
-    X11ErrorTrap trap(display);
     Window focus = None;
     int revert = RevertToParent;
     XGetInputFocus(display, &focus, &revert);
     if (focus == window)
         return; // the host gave it to us already; nothing to give back later
-    XSetInputFocus(display, window, RevertToParent, CurrentTime);
-    if (!trap.succeeded())
-        return; // not viewable (yet): the keys stay where they are
-    previous = focus;
-    previousRevert = revert;
-    held = true;
+    takenBack = 0;
+    held = takeFrom(focus, revert);
 }
 
 void X11KeyboardHold::giveBack()
@@ -114,18 +145,58 @@ void X11KeyboardHold::giveBack()
     // A window that is gone cannot have it; the focus then goes where X reverts it.
     XSetInputFocus(display, previous, previousRevert, CurrentTime);
     if (!trap.succeeded())
+    {
         XSetInputFocus(display, PointerRoot, RevertToPointerRoot, CurrentTime);
+        return;
+    }
+    if (!managesItsOwnFocus(previous))
+        return;
+    XEvent message{};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = previous;
+    message.xclient.message_type = atoms.wmProtocols;
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = static_cast<long>(atoms.wmTakeFocus);
+    message.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, previous, False, NoEventMask, &message);
 }
 
-bool X11KeyboardHold::onFocusOut(const XFocusChangeEvent& event)
+bool X11KeyboardHold::managesItsOwnFocus(Window topLevel)
+{
+    Atom* protocols = nullptr;
+    int count = 0;
+    if (topLevel == None || topLevel == PointerRoot ||
+        !XGetWMProtocols(display, topLevel, &protocols, &count))
+        return false;
+    bool found = false;
+    for (int i = 0; i < count; ++i)
+        found = found || protocols[i] == atoms.wmTakeFocus;
+    XFree(protocols);
+    return found;
+}
+
+X11KeyboardHold::Loss X11KeyboardHold::onFocusOut(const XFocusChangeEvent& event)
 {
     // Grabs (a menu, a window manager's switcher) lend the keyboard only for a while, and a
     // move into a child of ours keeps it here.
     if (!held || event.window != window || event.mode != NotifyNormal ||
         event.detail == NotifyInferior || event.detail == NotifyPointer)
-        return false;
+        return Loss::none;
+    X11ErrorTrap trap(display);
+    Window focus = None;
+    int revert = RevertToParent;
+    XGetInputFocus(display, &focus, &revert);
+    if (focus == window)
+        return Loss::none; // it came back already
+    const Window ours = topLevelOf(display, window);
+    if (ours != None && topLevelOf(display, focus) == ours && takenBack < kMaxTakeBacks)
+    {
+        ++takenBack;
+        if (takeFrom(focus, revert))
+            return Loss::taken;
+    }
     held = false;
-    return true;
+    return Loss::ended;
 }
 
 } // namespace VSTGUI

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vstgui/lib/vstguibase.h"
+#include "vstgui/platform/linux/x11atoms.h"
 
 #include <X11/Xlib.h>
 
@@ -18,26 +19,44 @@ VstKeyCode keyCodeOf(const XKeyEvent& event);
 // The X input focus for the editor's window while a view that takes text has the focus. A
 // host that only reparents keeps the focus on its own window, and its toolkit then sees every
 // key first and runs its shortcuts with them; while a field is open the keys are ours, and
-// afterwards the window that had the focus gets it back (if it still has it: a host that took
-// the focus away in between keeps it).
+// afterwards the window that had the focus gets it back (if we still have it). A top-level
+// window that places the focus inside itself (WM_TAKE_FOCUS, as GTK's do) is asked to, as a
+// window manager would ask it.
 class X11KeyboardHold
 {
   public:
-    X11KeyboardHold(Display* display, Window window) : display(display), window(window) {}
+    X11KeyboardHold(Display* display, Window window, const X11Atoms& atoms)
+        : display(display), window(window), atoms(atoms)
+    {
+    }
 
     void take();
     void giveBack();
     bool isHeld() const { return held; }
-    // Our window lost the focus to someone else's request: true when it was held, which
-    // then ends without giving anything back.
-    bool onFocusOut(const XFocusChangeEvent& event);
+
+    // Our window lost the focus. Within the host's own top-level window that is the host or
+    // the window manager catching up with the click that opened the field (focusing the
+    // window clicked in): the focus comes back to us, and goes to that window afterwards.
+    // Anywhere else the user went elsewhere: the hold ends, giving nothing back.
+    enum class Loss
+    {
+        none,  // not held, or no real loss (a grab, a move into a child of ours)
+        taken, // taken back
+        ended,
+    };
+    Loss onFocusOut(const XFocusChangeEvent& event);
 
   private:
+    bool takeFrom(Window focus, int revert);
+    bool managesItsOwnFocus(Window topLevel);
+
     Display* display;
     Window window;
+    X11Atoms atoms;
     Window previous = None;
     int previousRevert = RevertToParent;
     bool held = false;
+    int takenBack = 0; // a host that insists keeps the focus after a few rounds
 };
 
 } // namespace VSTGUI

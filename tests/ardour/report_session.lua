@@ -1,0 +1,25 @@
+-- Loads a saved session and reports what a user's keys could have changed in it:
+-- kv Filter's parameters, the transport options that Ardour's shortcuts toggle,
+-- and the markers.
+local kv = dofile(os.getenv("KV_SCRIPT_DIR") .. "/kvsession.lua")
+
+kv.use_dummy_backend()
+if load_session(kv.env("KV_SESSION_DIR"), kv.env("KV_SESSION_NAME")) == nil then
+	kv.fail("cannot load the session")
+end
+local track = Session:route_by_name("Signal")
+if track:isnil() then
+	kv.fail("the track is gone")
+end
+local filter = kv.plugin_on(track, "kv Filter")
+if filter == nil then
+	kv.fail("kv Filter is gone from the track")
+end
+kv.report("KV-GOT", filter)
+
+local config = Session:cfg()
+local function flag(value) return value and 1 or 0 end
+print("KV-STATE auto-return=" .. flag(config:get_auto_return()))
+print("KV-STATE punch-in=" .. flag(config:get_punch_in()))
+print("KV-STATE punch-out=" .. flag(config:get_punch_out()))
+print("KV-STATE locations=" .. Session:locations():list():size())
