@@ -211,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(Rates, RangeCornersAtRate,
 // ---- The settings, from their plain units ---------------------------------------------------
 
 // Every parameter at its ends and in its middle, both positions of "HP", and the sweep stopped
-// and restarted. Each row holds for a tenth of a second and follows the one before as a change.
+// and restarted. Each row follows the one before as a change.
 const std::vector<PlainSettings>& settingsTable()
 {
     static const std::vector<PlainSettings> rows = []
@@ -283,7 +283,9 @@ TEST_P(SettingsAtRate, EveryRowFollowsTheModel)
     std::vector<ParamStore> stores;
     for (const PlainSettings& row : rows)
         stores.push_back(storeOf(row));
-    const auto framesPerRow = static_cast<size_t>(sampleRate / 10.0);
+    // A tenth of a second, at most 19200 frames: at the highest rates the smoother and the sweep
+    // have left their start by then, and the long doubles cost.
+    const auto framesPerRow = std::min(static_cast<size_t>(sampleRate / 10.0), size_t{19200});
     Comparison<long double> run(path, sampleRate, stores.front(), rows.size() * framesPerRow);
     run.run(64, inTurn(stores, framesPerRow));
     for (size_t r = 0; r < rows.size(); ++r)
