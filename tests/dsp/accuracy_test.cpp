@@ -232,7 +232,7 @@ const std::vector<PlainSettings>& settingsTable()
             row(0.0, 3000.0, 100.0, 45.0, 6.0, 0.0, 100.0, false), // the widest resonator angle
             row(0.0, 3000.0, 100.0, 135.0, 6.0, 0.0, 100.0, true),
             row(0.0, 300.0, 100.0, 45.0, 1.5, 100.0, 100.0, true), // low and most resonant
-            row(-6.0, 1500.0, 100.0, 180.0, 0.0, 70.0, 100.0, false), // stopped: at the centre
+            row(-6.0, 1500.0, 100.0, 90.0, 0.0, 70.0, 100.0, false), // stopped: at the centre
             row(-6.0, 1500.0, 100.0, 180.0, 0.5, 70.0, 100.0, false), // restarted at phase 0
             row(0.0, 600.0, 100.0, 0.0, 6.0, 50.0, 100.0, true),      // both channels together
             row(12.0, 2000.0, 50.0, 90.0, 4.0, 70.0, 0.0, true),      // dry only
