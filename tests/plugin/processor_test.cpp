@@ -15,6 +15,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <iterator>
+#include <functional>
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -248,19 +250,25 @@ TEST_F(Processor, BlockSampleSizeAndChannelArraysComeFromTheBlockItself)
     run(block);
     EXPECT_EQ(block.out[1], std::vector<double>(100, 0.0));
 
-    // Null channel arrays or too few channels: silence, flagged, and no crash.
-    kvhost::AudioBlock<float> broken(32);
-    broken.inBus.channelBuffers32 = nullptr;
-    run(broken);
-    kvhost::AudioBlock<float> mono(32);
-    mono.inBus.numChannels = 1;
-    mono.out[1].assign(32, 2.0f);
-    run(mono);
-    EXPECT_EQ(mono.out[1], std::vector<float>(32, 0.0f));
-    EXPECT_EQ(mono.outBus.silenceFlags, 0x3u);
-    kvhost::AudioBlock<float> nullChannel(32);
-    nullChannel.inPtr[1] = nullptr;
-    run(nullChannel);
+    // A null channel array, too few channels or a null channel pointer on the input: both
+    // output channels silent and flagged, whatever stale values they held.
+    const std::function<void(kvhost::AudioBlock<float>&)> brokenInputs[] = {
+        [](kvhost::AudioBlock<float>& b) { b.inBus.channelBuffers32 = nullptr; },
+        [](kvhost::AudioBlock<float>& b) { b.inBus.numChannels = 1; },
+        [](kvhost::AudioBlock<float>& b) { b.inPtr[1] = nullptr; },
+    };
+    for (size_t i = 0; i < std::size(brokenInputs); ++i)
+    {
+        kvhost::AudioBlock<float> broken(32);
+        fillNoise(broken);
+        brokenInputs[i](broken);
+        broken.out[0].assign(32, 2.0f);
+        broken.out[1].assign(32, 2.0f);
+        run(broken);
+        EXPECT_EQ(broken.out[0], std::vector<float>(32, 0.0f)) << "case " << i;
+        EXPECT_EQ(broken.out[1], std::vector<float>(32, 0.0f)) << "case " << i;
+        EXPECT_EQ(broken.outBus.silenceFlags, 0x3u) << "case " << i;
+    }
 }
 
 TEST_F(Processor, ProcessAllocatesNothing)

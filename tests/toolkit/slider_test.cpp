@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace VSTGUI;
 
 namespace
@@ -204,9 +206,24 @@ TEST(Slider, RampStopsWhenTheSliderGoes)
     CPoint where(50, 30);
     slider->onMouseDown(where, CButtonState(kLButton));
     ASSERT_TRUE(slider->isRamping());
+    frame.onTimer();
+    const float ramped = slider->getValueNormalized();
+    ASSERT_LT(ramped, 0.5f) << "the frame's timer moves the handle toward the pointer";
+
+    // Taken out of the frame (and kept), it leaves the frame's timer.
+    frame.removeView(slider, false);
+    std::unique_ptr<CSliderBase> kept(slider);
+    EXPECT_FALSE(slider->isRamping());
+    frame.onTimer();
+    EXPECT_EQ(slider->getValueNormalized(), ramped);
+
+    // Ramping again, then removed and deleted: the timer must not reach the freed slider
+    // (AddressSanitizer would report the read).
+    frame.addView(kept.release());
+    slider->onMouseDown(where, CButtonState(kLButton));
+    ASSERT_TRUE(slider->isRamping());
     frame.removeView(slider);
-    frame.onTimer(); // must not reach the deleted slider
-    SUCCEED();
+    frame.onTimer();
 }
 
 TEST(Slider, UseGlobalFollowsTheToolkitMode)
