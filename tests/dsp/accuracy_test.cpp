@@ -46,8 +46,8 @@ using Changes = std::function<const ParamStore*(size_t frame)>;
 template <typename Real> struct Comparison
 {
     Comparison(KernelPath path, double sampleRate, const ParamStore& start, size_t frames)
-        : formulas(plainOf(start), sampleRate), input(noise<double>(frames, 11)),
-          output(frames), expected(frames)
+        : formulas(plainOf(start), sampleRate), input(noise<double>(frames, 11)), output(frames),
+          expected(frames)
     {
         engine.kernelPath = path;
         engine.resetEngine(start, sampleRate, 5.0);
@@ -222,17 +222,17 @@ const std::vector<PlainSettings>& settingsTable()
                             double rate, double q, double mix, bool highPass)
         { return PlainSettings{level, frequency, depth, degrees, rate, q, mix, highPass, false}; };
         return std::vector<PlainSettings>{
-            PlainSettings{},                                           // the defaults
-            row(-36.0, 300.0, 0.0, 0.0, 0.0, 0.0, 0.0, false),         // every lower end
-            row(12.0, 3000.0, 100.0, 180.0, 6.0, 100.0, 100.0, true),  // every upper end
+            PlainSettings{},                                                 // the defaults
+            row(-36.0, 300.0, 0.0, 0.0, 0.0, 0.0, 0.0, false),               // every lower end
+            row(12.0, 3000.0, 100.0, 180.0, 6.0, 100.0, 100.0, true),        // every upper end
             row(-12.0, middleFrequency, 50.0, 90.0, 3.0, 50.0, 50.0, false), // every middle
             row(-12.0, middleFrequency, 50.0, 90.0, 3.0, 50.0, 50.0, true),
             row(0.0, 300.0, 0.0, 0.0, 0.0, 0.0, 100.0, true),
             row(12.0, 3000.0, 100.0, 180.0, 6.0, 100.0, 50.0, false),
             row(0.0, 3000.0, 100.0, 45.0, 6.0, 0.0, 100.0, false), // the widest resonator angle
             row(0.0, 3000.0, 100.0, 135.0, 6.0, 0.0, 100.0, true),
-            row(0.0, 300.0, 100.0, 45.0, 1.5, 100.0, 100.0, true), // low and most resonant
-            row(-6.0, 1500.0, 100.0, 90.0, 0.0, 70.0, 100.0, false), // stopped: at the centre
+            row(0.0, 300.0, 100.0, 45.0, 1.5, 100.0, 100.0, true),    // low and most resonant
+            row(-6.0, 1500.0, 100.0, 90.0, 0.0, 70.0, 100.0, false),  // stopped: at the centre
             row(-6.0, 1500.0, 100.0, 180.0, 0.5, 70.0, 100.0, false), // restarted at phase 0
             row(0.0, 600.0, 100.0, 0.0, 6.0, 50.0, 100.0, true),      // both channels together
             row(12.0, 2000.0, 50.0, 90.0, 4.0, 70.0, 0.0, true),      // dry only
@@ -304,16 +304,16 @@ TEST_P(SettingsAtRate, EveryRowFollowsTheModel)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rates, SettingsAtRate,
-    testing::Combine(testing::ValuesIn(kAllKernelPaths),
-                     testing::Values(8000.0, 22050.0, 44100.0, 48000.0, 96000.0, 192000.0,
-                                     384000.0, 768000.0)),
-    [](const testing::TestParamInfo<SettingsCase>& info)
-    {
-        return std::string(pathName(std::get<0>(info.param))) +
-               std::to_string(static_cast<int>(std::get<1>(info.param))) + "Hz";
-    });
+INSTANTIATE_TEST_SUITE_P(Rates, SettingsAtRate,
+                         testing::Combine(testing::ValuesIn(kAllKernelPaths),
+                                          testing::Values(8000.0, 22050.0, 44100.0, 48000.0,
+                                                          96000.0, 192000.0, 384000.0, 768000.0)),
+                         [](const testing::TestParamInfo<SettingsCase>& info)
+                         {
+                             return std::string(pathName(std::get<0>(info.param))) +
+                                    std::to_string(static_cast<int>(std::get<1>(info.param))) +
+                                    "Hz";
+                         });
 
 TEST(VectorSineAndCosine, AgreeWithTheLibraryToTheLastBits)
 {

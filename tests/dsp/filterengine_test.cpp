@@ -278,8 +278,7 @@ TEST(Lfo, RateChangeRescalesTheCounterAndKeepsThePhase)
     FilterEngine engine = engineFor(store);
     steps(engine, 10000);
     const int64_t counterBefore = engine.lfoCounter;
-    const double nextPhase =
-        formulasFor(store).lfoIncrement * static_cast<double>(counterBefore);
+    const double nextPhase = formulasFor(store).lfoIncrement * static_cast<double>(counterBefore);
 
     store.rate = 0.5; // 3 Hz
     engine.updateCoefficients(store, false);

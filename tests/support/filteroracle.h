@@ -34,12 +34,12 @@ struct PlainSettings
 template <typename Real> struct OracleValues
 {
     // From the sample rate.
-    Real radiansPerHz;    // phase advance per sample of 1 Hz
-    Real smoothPole;      // level and mix: 89 % of a step in 5 ms
-    Real sweepPole;       // the swept frequency's bilinear one-pole low-pass at 15 Hz
-    Real sweepInput;      // its input weight
-    Real prototypeAngle;  // the high-pass prototype: 1 Hz, raised with the square of the rate
-                          // above 192 kHz to keep its precision
+    Real radiansPerHz;   // phase advance per sample of 1 Hz
+    Real smoothPole;     // level and mix: 89 % of a step in 5 ms
+    Real sweepPole;      // the swept frequency's bilinear one-pole low-pass at 15 Hz
+    Real sweepInput;     // its input weight
+    Real prototypeAngle; // the high-pass prototype: 1 Hz, raised with the square of the rate
+                         // above 192 kHz to keep its precision
     // From the settings.
     Real centerFrequency; // Hz
     Real sweepDepth;      // share of the centre the sweep moves up and down; 0 when stopped
@@ -212,7 +212,11 @@ template <typename Real> class FilterOracle
             ch.highPassY2 = ch.highPassY1;
             ch.highPassY1 = yH;
 
-            out[c] = gain * ((static_cast<Real>(highPassWeight) * yH + static_cast<Real>(lowPassWeight) * yL) * mix + dry * u[c]);
+            out[c] =
+                gain *
+                ((static_cast<Real>(highPassWeight) * yH + static_cast<Real>(lowPassWeight) * yL) *
+                     mix +
+                 dry * u[c]);
         }
         outputs[0][j] = static_cast<Sample>(out[0]);
         outputs[1][j] = static_cast<Sample>(out[1]);
