@@ -3,6 +3,7 @@
 
 #include "kvrangeparameter.h"
 #include "loadedbundle.h"
+#include "memorystreams.h"
 #include "typedvalues.h"
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
@@ -59,31 +60,20 @@ struct Controller : kvtest::LoadedBundle
     {
         auto* component = module->create<IComponent>(kProcessorCid);
         component->initialize(&host);
-        MemoryStream written;
-        component->getState(&written);
+        std::vector<uint8_t> bytes = kvtest::stateOf(*component);
         component->terminate();
         component->release();
-        std::vector<uint8_t> bytes(written.getData(), written.getData() + written.getSize());
         if (edit)
             edit(bytes);
-        auto stream = owned(new MemoryStream);
-        stream->write(bytes.data(), static_cast<int32>(bytes.size()), nullptr);
-        stream->seek(0, IBStream::kIBSeekSet, nullptr);
-        return stream;
+        return kvtest::streamOf(bytes);
     }
 
     IEditController* controller = nullptr;
     HostApplication host; // not reference counted: it lives as long as its owner
 };
 
-void putDouble(std::vector<uint8_t>& bytes, size_t offset, double v)
-{
-    std::memcpy(bytes.data() + offset, &v, 8);
-}
-void putInt32(std::vector<uint8_t>& bytes, size_t offset, int32_t v)
-{
-    std::memcpy(bytes.data() + offset, &v, 4);
-}
+using kvtest::putDouble;
+using kvtest::putInt32;
 
 } // namespace
 

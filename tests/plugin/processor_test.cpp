@@ -3,6 +3,7 @@
 
 #include "allocationcounter.h"
 #include "audioblock.h"
+#include "hostblocks.h"
 #include "parameterchanges.h"
 #include "plugids.h"
 #include "plugprocessor.h"
@@ -23,6 +24,8 @@ using namespace Steinberg::Vst;
 
 namespace
 {
+
+using kvtest::fillNoise;
 
 struct Processor : ::testing::Test
 {
@@ -46,26 +49,13 @@ struct Processor : ::testing::Test
         block.data.inputParameterChanges = changes;
         ASSERT_EQ(processor->process(block.data), kResultOk);
     }
-    void runChanges(kvhost::ParameterChanges& changes, int32 samples = 0)
+    void runChanges(kvhost::ParameterChanges& changes)
     {
-        kvhost::AudioBlock<float> block(std::max(samples, 1));
-        block.data.numSamples = samples;
-        run(block, &changes);
+        ASSERT_EQ(kvtest::processChangesOnly(*processor, changes), kResultOk);
     }
 
     IPtr<PlugProcessor> processor = owned(new PlugProcessor);
 };
-
-template <typename Sample> void fillNoise(kvhost::AudioBlock<Sample>& block)
-{
-    uint32_t seed = 12345;
-    for (auto& channel : block.in)
-        for (auto& v : channel)
-        {
-            seed = seed * 1664525u + 1013904223u;
-            v = static_cast<Sample>(static_cast<int32_t>(seed) / 2147483648.0);
-        }
-}
 
 } // namespace
 
@@ -301,10 +291,7 @@ TEST_F(Processor, StateSetWhileActiveReachesTheAudioThreadAndGetState)
         changes.add(kQFactorId, 0.25);
         changes.add(kHighPassId, 1.0);
         source->setActive(true);
-        kvhost::AudioBlock<float> block(1);
-        block.data.numSamples = 0;
-        block.data.inputParameterChanges = &changes;
-        source->process(block.data);
+        kvtest::processChangesOnly(*source, changes);
         ASSERT_EQ(source->getState(&record), kResultOk);
         source->setActive(false);
         source->terminate();

@@ -53,7 +53,7 @@ inline const std::vector<TypedValueCase>& typedValueCases()
 inline constexpr Steinberg::Vst::ParamID kNumericParameters[] = {
     Steinberg::Vst::kLevelId, Steinberg::Vst::kFrequencyId, Steinberg::Vst::kDegreeId,
     Steinberg::Vst::kRateId};
-inline constexpr const char16_t* kTextsWithoutANumber[] = {u"nan", u"-NaN dB", u"loud", u"",
-                                                          u"dB",  u"\u00b190"};
+inline constexpr const char16_t* kTextsWithoutANumber[] = {u"nan", u"-NaN dB", u"loud",
+                                                           u"",    u"dB",      u"\u00b190"};
 
 } // namespace kvtest

@@ -2,6 +2,7 @@
 // ways, sub-controllers from the delegate, and its picture.
 
 #include "testcontroller.h"
+#include "viewtree.h"
 
 #include "componenthandler.h"
 
@@ -28,23 +29,7 @@ using Kind = kvhost::ComponentHandler::Kind;
 namespace
 {
 
-template <typename View> View* findView(CView* view, int skip = 0)
-{
-    if (auto* match = dynamic_cast<View*>(view))
-        return match;
-    if (auto* container = dynamic_cast<CViewContainer*>(view))
-    {
-        for (size_t i = 0; i < container->getNbViews(); ++i)
-        {
-            if (auto* found = findView<View>(container->getView(i)))
-            {
-                if (skip-- == 0)
-                    return found;
-            }
-        }
-    }
-    return nullptr;
-}
+using kvtest::findView;
 
 class EditorTest : public ::testing::Test
 {
