@@ -45,27 +45,38 @@ using Changes = std::function<const ParamStore*(size_t frame)>;
 // frames of noise in blocks of `blockSize`.
 template <typename Real> struct Comparison
 {
-    Comparison(KernelPath path, double sampleRate, const ParamStore& start, size_t frames)
-        : formulas(plainOf(start), sampleRate), input(noise<double>(frames, 11)), output(frames),
+    Comparison(double sampleRate, const ParamStore& start, size_t frames)
+        : sampleRate(sampleRate), start(start), input(noise<double>(frames, 11)), output(frames),
           expected(frames)
     {
-        engine.kernelPath = path;
-        engine.resetEngine(start, sampleRate, 5.0);
     }
 
-    void run(size_t blockSize, const Changes& changeAt)
+    // Each run takes its own copy of `changeAt`, fresh from its first frame.
+    void runModel(size_t blockSize, Changes changeAt)
     {
+        FilterOracle<Real> formulas(plainOf(start), sampleRate);
         const size_t frames = input.size();
         for (size_t i = 0; i < frames; i += blockSize)
         {
             if (const ParamStore* store = changeAt(i))
-            {
-                engine.updateCoefficients(*store, false);
                 formulas.change(plainOf(*store));
-            }
+            const auto n = static_cast<int32_t>(std::min(blockSize, frames - i));
+            formulas.process(input.at(i), expected.at(i), n);
+        }
+    }
+
+    void runEngine(KernelPath path, size_t blockSize, Changes changeAt)
+    {
+        FilterEngine engine;
+        engine.kernelPath = path;
+        engine.resetEngine(start, sampleRate, 5.0);
+        const size_t frames = input.size();
+        for (size_t i = 0; i < frames; i += blockSize)
+        {
+            if (const ParamStore* store = changeAt(i))
+                engine.updateCoefficients(*store, false);
             const auto n = static_cast<int32_t>(std::min(blockSize, frames - i));
             engine.processBlock64(input.at(i), output.at(i), 2, n);
-            formulas.process(input.at(i), expected.at(i), n);
         }
     }
 
@@ -83,11 +94,11 @@ template <typename Real> struct Comparison
         return largest / top;
     }
 
-    FilterEngine engine;
-    FilterOracle<Real> formulas;
+    double sampleRate;
+    ParamStore start;
     Stereo<double> input;
-    Stereo<double> output;
-    Stereo<double> expected;
+    Stereo<double> output;   // the engine's
+    Stereo<double> expected; // the model's
 };
 
 // The largest difference between the engine's output and the model's, as a share of the
@@ -95,8 +106,9 @@ template <typename Real> struct Comparison
 double deviation(KernelPath path, double sampleRate, const ParamStore& start, size_t frames,
                  size_t blockSize, const Changes& changeAt)
 {
-    Comparison<double> run(path, sampleRate, start, frames);
-    run.run(blockSize, changeAt);
+    Comparison<double> run(sampleRate, start, frames);
+    run.runModel(blockSize, changeAt);
+    run.runEngine(path, blockSize, changeAt);
     return run.deviation(0, frames);
 }
 
@@ -259,17 +271,16 @@ bool clearOfInstability(const PlainSettings& s, double previousTop, double sampl
     return inverseQ * top < 2.7 && top < 2.7;
 }
 
-using SettingsCase = std::tuple<KernelPath, double>;
-
-class SettingsAtRate : public OnKernelPath<SettingsCase>
+class SettingsAtRate : public testing::TestWithParam<double>
 {
 };
 
-// Each row through the store against the model fed its plain units, measured against the
-// model's peak within that row (so that -36 dB counts as much as +12 dB).
+// Each row through the store, on every path this CPU runs, against the model fed its plain
+// units, measured against the model's peak within that row (so that -36 dB counts as much as
+// +12 dB).
 TEST_P(SettingsAtRate, EveryRowFollowsTheModel)
 {
-    const auto [path, sampleRate] = GetParam();
+    const double sampleRate = GetParam();
     std::vector<PlainSettings> rows;
     double top = 0.0;
     for (const PlainSettings& row : settingsTable())
@@ -286,34 +297,34 @@ TEST_P(SettingsAtRate, EveryRowFollowsTheModel)
     // A tenth of a second, at most 19200 frames: at the highest rates the smoother and the sweep
     // have left their start by then, and the long doubles cost.
     const auto framesPerRow = std::min(static_cast<size_t>(sampleRate / 10.0), size_t{19200});
-    Comparison<long double> run(path, sampleRate, stores.front(), rows.size() * framesPerRow);
-    run.run(64, inTurn(stores, framesPerRow));
-    for (size_t r = 0; r < rows.size(); ++r)
+    Comparison<long double> run(sampleRate, stores.front(), rows.size() * framesPerRow);
+    run.runModel(64, inTurn(stores, framesPerRow));
+    for (const KernelPath path : kernelPaths())
     {
-        const PlainSettings& s = rows[r];
-        // The high-pass tuned low and resonant has its poles so near z = 1 that rounding its
-        // coefficients to doubles moves its resonance by up to 1.5e-4 of the peak at 44.1 kHz
-        // and 2e-3 above 96 kHz (the same formulas in doubles stray as far from the model). The
-        // low-pass keeps 1e-4 wherever the high-pass does not sound.
-        const bool highPassSounds = s.highPass || (r > 0 && rows[r - 1].highPass);
-        const double tolerance = !highPassSounds ? 1e-4 : sampleRate > 48000.0 ? 3e-3 : 3e-4;
-        EXPECT_LE(run.deviation(r * framesPerRow, (r + 1) * framesPerRow), tolerance)
-            << "row " << r << ": " << s.levelDb << " dB, " << s.frequencyHz << " Hz, "
-            << s.depthPercent << " %, " << s.degrees << " deg, " << s.rateHz << " Hz, Q "
-            << s.qFactorPercent << " %, mix " << s.mixPercent << " %, HP " << s.highPass;
+        SCOPED_TRACE(pathName(path));
+        run.runEngine(path, 64, inTurn(stores, framesPerRow));
+        for (size_t r = 0; r < rows.size(); ++r)
+        {
+            const PlainSettings& s = rows[r];
+            // The high-pass tuned low and resonant has its poles so near z = 1 that rounding its
+            // coefficients to doubles moves its resonance by up to 1.5e-4 of the peak at
+            // 44.1 kHz and 2e-3 above 96 kHz (the same formulas in doubles stray as far from the
+            // model). The low-pass keeps 1e-4 wherever the high-pass does not sound.
+            const bool highPassSounds = s.highPass || (r > 0 && rows[r - 1].highPass);
+            const double tolerance = !highPassSounds ? 1e-4 : sampleRate > 48000.0 ? 3e-3 : 3e-4;
+            EXPECT_LE(run.deviation(r * framesPerRow, (r + 1) * framesPerRow), tolerance)
+                << "row " << r << ": " << s.levelDb << " dB, " << s.frequencyHz << " Hz, "
+                << s.depthPercent << " %, " << s.degrees << " deg, " << s.rateHz << " Hz, Q "
+                << s.qFactorPercent << " %, mix " << s.mixPercent << " %, HP " << s.highPass;
+        }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, SettingsAtRate,
-                         testing::Combine(testing::ValuesIn(kAllKernelPaths),
-                                          testing::Values(8000.0, 22050.0, 44100.0, 48000.0,
-                                                          96000.0, 192000.0, 384000.0, 768000.0)),
-                         [](const testing::TestParamInfo<SettingsCase>& info)
-                         {
-                             return std::string(pathName(std::get<0>(info.param))) +
-                                    std::to_string(static_cast<int>(std::get<1>(info.param))) +
-                                    "Hz";
-                         });
+                         testing::Values(8000.0, 22050.0, 44100.0, 48000.0, 96000.0, 192000.0,
+                                         384000.0, 768000.0),
+                         [](const testing::TestParamInfo<double>& info)
+                         { return std::to_string(static_cast<int>(info.param)) + "Hz"; });
 
 TEST(VectorSineAndCosine, AgreeWithTheLibraryToTheLastBits)
 {
