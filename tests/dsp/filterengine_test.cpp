@@ -80,7 +80,7 @@ TEST_P(CrossfadeFromReset, EndsAfterTenMillisecondsAndRestsWithTheOvershoot)
     {
         EXPECT_EQ(engine.lowPassWeight, 0.0);
         EXPECT_GT(engine.highPassWeight, 1.0);
-        EXPECT_LE(engine.highPassWeight, 1.0 + engine.crossfadeStep);
+        EXPECT_LE(engine.highPassWeight, 1.0 + 100.0 / c.sampleRate);
     }
     else
     {
