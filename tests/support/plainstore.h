@@ -7,6 +7,7 @@
 #include "filteroracle.h"
 #include "paramstore.h"
 
+#include <array>
 #include <cmath>
 
 namespace kvtest
@@ -25,6 +26,22 @@ inline Steinberg::Vst::ParamStore storeOf(const PlainSettings& plain)
     store.highPass = plain.highPass;
     store.bypass = plain.bypass;
     return store;
+}
+
+// The nine normalized values in parameter id order, as a host sends them ("HP" and "Bypass"
+// as 0 or 1).
+inline std::array<double, 9> normalizedValues(const PlainSettings& plain)
+{
+    const Steinberg::Vst::ParamStore s = storeOf(plain);
+    return {s.level,
+            s.frequency,
+            s.depth,
+            s.degree,
+            s.rate,
+            s.qFactor,
+            s.mix,
+            s.highPass ? 1.0 : 0.0,
+            s.bypass ? 1.0 : 0.0};
 }
 
 inline PlainSettings plainOf(const Steinberg::Vst::ParamStore& store)
