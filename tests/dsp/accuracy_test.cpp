@@ -268,7 +268,7 @@ bool clearOfInstability(const PlainSettings& s, double previousTop, double sampl
 {
     const double top = std::max(previousTop, sweepTop(s, sampleRate));
     const double inverseQ = 1.0 / (0.2 * std::pow(50.0, s.qFactorPercent / 100.0) + 0.1);
-    return inverseQ * top < 2.7 && top < 2.7;
+    return inverseQ * top < 2.75 && top < 2.75;
 }
 
 class SettingsAtRate : public testing::TestWithParam<double>
