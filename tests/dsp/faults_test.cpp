@@ -2,7 +2,8 @@
 // rates or odd stored values, non-finite input, absurd stored values, a counter running out.
 
 #include "enginetestutil.h"
-#include "referencekernel.h"
+#include "filteroracle.h"
+#include "plainstore.h"
 
 #include <gtest/gtest.h>
 
@@ -187,11 +188,11 @@ TEST(Stability, ThePlainFormulasRunAwayWhereTheEngineHoldsTheTuning)
     store.frequency = 1.0;
     store.depth = 1.0;
     store.qFactor = 0.0;
-    FilterEngine formulas = engineFor(store, 32000.0);
+    FilterOracle<double> formulas(plainOf(store), 32000.0);
     Stereo<double> input = noise<double>(32000);
     Stereo<double> unguarded(input.size());
     for (size_t i = 0; i < input.size(); i += 64)
-        referenceProcess(formulas, input.at(i), unguarded.at(i), 64);
+        formulas.process(input.at(i), unguarded.at(i), 64);
     EXPECT_FALSE(allFinite(unguarded) && peak(unguarded) < kStableBound);
 
     FilterEngine engine = engineFor(store, 32000.0);
@@ -404,8 +405,10 @@ TEST(LfoCounter, RunsPastThirtyTwoBitsWithoutAJump)
     Stereo<double> input = noise<double>(1000);
     Stereo<double> output = processed(engine, input, 64);
     EXPECT_EQ(engine.lfoCounter, int64_t{INT32_MAX} - 100 + 1000);
-    const double phase = engine.lfoIncrement * static_cast<double>(engine.lfoCounter - 1);
-    const double expected = (std::sin(phase) * engine.sweepDepth + 1.0) * engine.centerFrequency;
+    const OracleValues<double> formulas = oracleValues<double>(plainOf(store), 44100.0);
+    const double phase = formulas.lfoIncrement * static_cast<double>(engine.lfoCounter - 1);
+    const double expected =
+        (std::sin(phase) * formulas.sweepDepth + 1.0) * formulas.centerFrequency;
     EXPECT_NEAR(engine.channels[0].sweepInput, expected, 1e-6 * expected);
     EXPECT_TRUE(allFinite(output));
 }
@@ -416,13 +419,14 @@ TEST(LfoCounter, RateCutToATinyFractionLateKeepsThePhaseModuloATurn)
     store.rate = 1.0;
     FilterEngine engine = engineFor(store);
     engine.lfoCounter = 1000000000000; // eight months at 44.1 kHz
-    const double nextPhase = engine.lfoIncrement * 1e12;
+    const double nextPhase = oracleValues<double>(plainOf(store), 44100.0).lfoIncrement * 1e12;
 
     store.rate = 1e-9; // re-scaled as it stands, the counter would need 10^21
     engine.updateCoefficients(store, false);
     Stereo<double> input = noise<double>(1);
     processed(engine, input, 1);
-    const double phase = engine.lfoIncrement * static_cast<double>(engine.lfoCounter - 1);
+    const double increment = oracleValues<double>(plainOf(store), 44100.0).lfoIncrement;
+    const double phase = increment * static_cast<double>(engine.lfoCounter - 1);
     EXPECT_GE(engine.lfoCounter, 1);
     EXPECT_NEAR(std::sin(phase), std::sin(nextPhase), 1e-6);
     EXPECT_NEAR(std::cos(phase), std::cos(nextPhase), 1e-6);

@@ -2,6 +2,8 @@
 // the properties every kernel must keep (32 = 64 bit, block size, in place, empty blocks).
 
 #include "enginetestutil.h"
+#include "filteroracle.h"
+#include "plainstore.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,12 @@ namespace kvtest
 {
 namespace
 {
+
+// The derived values of `store` as the formulas give them from its plain units, at 44.1 kHz.
+OracleValues<double> formulasFor(const ParamStore& store, double sampleRate = 44100.0)
+{
+    return oracleValues<double>(plainOf(store), sampleRate);
+}
 
 // Runs one stereo frame of silence.
 void step(FilterEngine& engine)
@@ -72,7 +80,7 @@ TEST_P(CrossfadeFromReset, EndsAfterTenMillisecondsAndRestsWithTheOvershoot)
     {
         EXPECT_EQ(engine.lowPassWeight, 0.0);
         EXPECT_GT(engine.highPassWeight, 1.0);
-        EXPECT_LE(engine.highPassWeight, 1.0 + engine.crossfadeStep);
+        EXPECT_LE(engine.highPassWeight, 1.0 + 100.0 / c.sampleRate);
     }
     else
     {
@@ -147,7 +155,7 @@ TEST_P(LevelAndMixSmoother, CoversEightyNinePercentOfAStepInTheSmoothingTime)
     store.level = 1.0;
     store.mix = 0.0;
     engine.updateCoefficients(store, false);
-    const double gainStep = engine.gainTarget - 1.0;
+    const double gainStep = formulasFor(store).gain - 1.0; // +12 dB
     const int frames = static_cast<int>(std::lround(c.smoothingTime * 0.001 * c.sampleRate));
     steps(engine, frames);
 
@@ -168,7 +176,8 @@ TEST(SweepSmoother, RisesFromZeroWithATimeConstantOf468SamplesAt44100)
     EXPECT_EQ(engine.channels[0].sweepSmoothed, 0.0);
     steps(engine, 468); // 1 / (2 pi 15 Hz) = 10.6 ms
     for (const auto& channel : engine.channels)
-        EXPECT_NEAR(channel.sweepSmoothed / engine.centerFrequency, 1.0 - std::exp(-1.0), 0.003);
+        EXPECT_NEAR(channel.sweepSmoothed / formulasFor(store).centerFrequency,
+                    1.0 - std::exp(-1.0), 0.003);
 }
 
 TEST(SweepSmoother, PassesAFifteenHertzSweepAtMinusThreeDecibels)
@@ -186,7 +195,8 @@ TEST(SweepSmoother, PassesAFifteenHertzSweepAtMinusThreeDecibels)
         low = std::min(low, engine.channels[0].sweepSmoothed);
         high = std::max(high, engine.channels[0].sweepSmoothed);
     }
-    const double rawAmplitude = engine.sweepDepth * engine.centerFrequency;
+    const OracleValues<double> formulas = formulasFor(store);
+    const double rawAmplitude = formulas.sweepDepth * formulas.centerFrequency;
     EXPECT_NEAR((high - low) / 2.0 / rawAmplitude, std::sqrt(0.5), 0.001);
 }
 
@@ -231,7 +241,8 @@ TEST(Mix, AtZeroPassesTheOffsetInputTimesTheGain)
             ASSERT_EQ(output.left[i], engine.smoothedGain * (input.left[i] + 1e-18));
             ASSERT_EQ(output.right[i], engine.smoothedGain * (input.right[i] + 1e-18));
         }
-        EXPECT_NEAR(engine.smoothedGain, engine.gainTarget, 1e-15 * engine.gainTarget);
+        const double gain = formulasFor(store).gain;
+        EXPECT_NEAR(engine.smoothedGain, gain, 1e-13 * gain);
     }
 }
 
@@ -267,18 +278,19 @@ TEST(Lfo, RateChangeRescalesTheCounterAndKeepsThePhase)
     FilterEngine engine = engineFor(store);
     steps(engine, 10000);
     const int64_t counterBefore = engine.lfoCounter;
-    const double nextPhase = engine.lfoIncrement * static_cast<double>(counterBefore);
+    const double nextPhase = formulasFor(store).lfoIncrement * static_cast<double>(counterBefore);
 
     store.rate = 0.5; // 3 Hz
     engine.updateCoefficients(store, false);
     step(engine);
+    const OracleValues<double> formulas = formulasFor(store);
     const int64_t counterUsed = engine.lfoCounter - 1;
     EXPECT_NEAR(static_cast<double>(counterUsed), 2.0 * counterBefore, 1.0);
-    EXPECT_NEAR(engine.lfoIncrement * static_cast<double>(counterUsed), nextPhase,
-                engine.lfoIncrement);
+    EXPECT_NEAR(formulas.lfoIncrement * static_cast<double>(counterUsed), nextPhase,
+                formulas.lfoIncrement);
     EXPECT_EQ(engine.lastLfoIncrement, engine.lfoIncrement);
     const double expected =
-        (std::sin(nextPhase) * engine.sweepDepth + 1.0) * engine.centerFrequency;
+        (std::sin(nextPhase) * formulas.sweepDepth + 1.0) * formulas.centerFrequency;
     EXPECT_NEAR(engine.channels[0].sweepInput, expected, 1e-3);
 }
 
@@ -289,21 +301,21 @@ TEST(Lfo, AtRateZeroBothChannelsSitAtTheCentreAndRestartAtPhaseZero)
     store.depth = 1.0;
     store.degree = 0.3;
     FilterEngine engine = engineFor(store);
-    EXPECT_EQ(engine.sweepDepth, 0.0);
+    const double centre = formulasFor(store).centerFrequency;
     for (int i = 0; i < 1000; ++i)
     {
         step(engine);
-        ASSERT_EQ(engine.channels[0].sweepInput, engine.centerFrequency);
-        ASSERT_EQ(engine.channels[1].sweepInput, engine.centerFrequency);
+        ASSERT_NEAR(engine.channels[0].sweepInput, centre, 1e-12 * centre);
+        ASSERT_NEAR(engine.channels[1].sweepInput, centre, 1e-12 * centre);
     }
 
     store.rate = 0.5;
     engine.updateCoefficients(store, false);
     step(engine);
     EXPECT_EQ(engine.lfoCounter, 1);
-    EXPECT_EQ(engine.channels[0].sweepInput, engine.centerFrequency);
+    EXPECT_NEAR(engine.channels[0].sweepInput, centre, 1e-12 * centre);
     step(engine);
-    EXPECT_GT(engine.channels[0].sweepInput, engine.centerFrequency) << "rising";
+    EXPECT_GT(engine.channels[0].sweepInput, centre * 1.0001) << "rising";
 }
 
 TEST(Lfo, DegreeSetsTheRightChannelsLead)
@@ -314,13 +326,15 @@ TEST(Lfo, DegreeSetsTheRightChannelsLead)
         store.degree = degree;
         store.rate = 1.0;
         FilterEngine engine = engineFor(store);
-        const double offset = 3.141592653589793 * degree;
+        const OracleValues<double> formulas = formulasFor(store);
+        const double offset = formulas.phaseOffset;
+        const double centre = formulas.centerFrequency;
         for (int i = 0; i < 10000; ++i)
         {
             step(engine);
-            const double phase = engine.lfoIncrement * static_cast<double>(engine.lfoCounter - 1);
-            const double depth = engine.sweepDepth * engine.centerFrequency;
-            const double right = engine.channels[1].sweepInput - engine.centerFrequency;
+            const double phase = formulas.lfoIncrement * static_cast<double>(engine.lfoCounter - 1);
+            const double depth = formulas.sweepDepth * centre;
+            const double right = engine.channels[1].sweepInput - centre;
             ASSERT_NEAR(right, std::sin(phase + offset) * depth, 1e-9 * depth);
             if (degree == 0.0)
             {
@@ -328,8 +342,7 @@ TEST(Lfo, DegreeSetsTheRightChannelsLead)
             }
             if (degree == 1.0)
             {
-                ASSERT_NEAR(right, engine.centerFrequency - engine.channels[0].sweepInput,
-                            1e-9 * depth);
+                ASSERT_NEAR(right, centre - engine.channels[0].sweepInput, 1e-9 * depth);
             }
         }
     }

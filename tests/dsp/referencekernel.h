@@ -1,9 +1,9 @@
 #pragma once
 
-// The oracle for the engine's kernels: the per-sample formulas written out one by one, in their
-// order, with ten sine and cosine calls per stereo frame and nothing shared with the engine's
-// own code but its members. It has none of the engine's limits, so it agrees with the engine
-// only where those limits do not engage (store values in 0..1, 44.1 kHz and above).
+// The benchmark's reference kernel: the per-sample formulas written out one by one, in their
+// order, with ten sine and cosine calls per stereo frame, working on the engine's own members so
+// that it runs on the same derived values. (The tests hold the engine to filteroracle.h, which
+// derives everything from the settings itself.) It has none of the engine's limits.
 
 #include "dsp/filterengine.h"
 

@@ -35,6 +35,17 @@ std::string ascii(const char8* text)
     return text;
 }
 
+// Whether this program's allocation counter sees what the module allocates. The Windows DLL
+// links its C++ runtime statically, so its operator new is its own and the counter would count
+// nothing there whatever `process` did. On Windows the processor's code is held to allocating
+// nothing in `process` by Processor.ProcessAllocatesNothing (processor_test.cpp), which the
+// Windows test program compiles in with the counter.
+#if defined(_WIN32)
+constexpr bool kCountsTheModulesAllocations = false;
+#else
+constexpr bool kCountsTheModulesAllocations = true;
+#endif
+
 } // namespace
 
 TEST_F(Bundle, ExportsOnlyTheEntryPoints)
@@ -146,6 +157,15 @@ TEST_F(Bundle, CreatesProcessorAndRefusesWrongInterfacesOrClasses)
 
 TEST_F(Bundle, RunsAHostLifecycleIn32And64BitWithoutAllocating)
 {
+    if (kCountsTheModulesAllocations)
+    {
+        // The counter sees the module's own allocations: creating a processor is one.
+        kvtest::AllocationCounter counter;
+        IComponent* component = module->create<IComponent>(kProcessorCid);
+        ASSERT_NE(component, nullptr);
+        EXPECT_GT(counter.count(), 0u);
+        component->release();
+    }
     for (int32 sampleSize : {kSample32, kSample64})
     {
         SCOPED_TRACE(sampleSize);
@@ -169,7 +189,10 @@ TEST_F(Bundle, RunsAHostLifecycleIn32And64BitWithoutAllocating)
                     EXPECT_EQ(hosted.processor->process(block.data), kResultOk);
                 allocations = counter.count();
             }
-            EXPECT_EQ(allocations, 0u);
+            if (kCountsTheModulesAllocations)
+            {
+                EXPECT_EQ(allocations, 0u);
+            }
             double energy = 0.0;
             for (int c = 0; c < 2; ++c)
                 for (auto v : block.out[c])

@@ -3,6 +3,8 @@
 
 #include "kvrangeparameter.h"
 #include "loadedbundle.h"
+#include "memorystreams.h"
+#include "typedvalues.h"
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
@@ -58,31 +60,20 @@ struct Controller : kvtest::LoadedBundle
     {
         auto* component = module->create<IComponent>(kProcessorCid);
         component->initialize(&host);
-        MemoryStream written;
-        component->getState(&written);
+        std::vector<uint8_t> bytes = kvtest::stateOf(*component);
         component->terminate();
         component->release();
-        std::vector<uint8_t> bytes(written.getData(), written.getData() + written.getSize());
         if (edit)
             edit(bytes);
-        auto stream = owned(new MemoryStream);
-        stream->write(bytes.data(), static_cast<int32>(bytes.size()), nullptr);
-        stream->seek(0, IBStream::kIBSeekSet, nullptr);
-        return stream;
+        return kvtest::streamOf(bytes);
     }
 
     IEditController* controller = nullptr;
     HostApplication host; // not reference counted: it lives as long as its owner
 };
 
-void putDouble(std::vector<uint8_t>& bytes, size_t offset, double v)
-{
-    std::memcpy(bytes.data() + offset, &v, 8);
-}
-void putInt32(std::vector<uint8_t>& bytes, size_t offset, int32_t v)
-{
-    std::memcpy(bytes.data() + offset, &v, 4);
-}
+using kvtest::putDouble;
+using kvtest::putInt32;
 
 } // namespace
 
@@ -181,37 +172,16 @@ TEST_F(Controller, ShowsValuesAsText)
 
 TEST_F(Controller, ReadsTypedValues)
 {
-    struct Case
-    {
-        ParamID id;
-        const char16_t* typed;
-        double expected;
-    };
-    const Case cases[] = {
-        {1, u"2000 Hz", 0.8239087409443187},
-        {1, u"5000", 1.0},
-        {1, u"100000", 1.0},
-        {1, u"10", 0.0},
-        {1, u"300", 0.0},
-        {0, u"-50", 0.0},
-        {0, u"0", 0.75},
-        {0, u"12 dB", 1.0},
-        {2, u"25", 0.25},
-        {7, u"1", 1.0},
-        {7, u"off", 0.0},
-        {8, u"0", 0.0},
-    };
-    for (const auto& c : cases)
+    for (const kvtest::TypedValueCase& c : kvtest::typedValueCases())
     {
         SCOPED_TRACE(testing::Message() << c.id);
         ParamValue value = -1.0;
         ASSERT_EQ(controller->getParamValueByString(c.id, const_cast<TChar*>(c.typed), value),
                   kResultOk);
-        EXPECT_NEAR(value, c.expected, 1e-12);
+        EXPECT_NEAR(value, c.normalized, 1e-12);
     }
-    // Text without a number, or reading as NaN, is refused and leaves the value alone.
-    for (ParamID id : {0u, 1u, 4u})
-        for (const char16_t* typed : {u"nan", u"-NaN dB", u"loud"})
+    for (ParamID id : kvtest::kNumericParameters)
+        for (const char16_t* typed : kvtest::kTextsWithoutANumber)
         {
             ParamValue value = -1.0;
             EXPECT_EQ(controller->getParamValueByString(id, const_cast<TChar*>(typed), value),

@@ -2,6 +2,7 @@
 // should not make or values it should not send, and what the plug-in must do all the same.
 
 #include "audioblock.h"
+#include "hostblocks.h"
 #include "hostedprocessor.h"
 #include "loadedbundle.h"
 #include "memorystreams.h"
@@ -83,17 +84,7 @@ void setParameters(IAudioProcessor* processor,
     kvhost::ParameterChanges changes;
     for (const auto& [id, value] : values)
         changes.add(id, value);
-    kvhost::AudioBlock<float> block(1);
-    block.data.numSamples = 0;
-    block.data.inputParameterChanges = &changes;
-    processor->process(block.data);
-}
-
-std::vector<uint8_t> stateOf(IComponent* component)
-{
-    MemoryStream stream;
-    EXPECT_EQ(component->getState(&stream), kResultOk);
-    return kvtest::bytesOf(stream);
+    kvtest::processChangesOnly(*processor, changes);
 }
 
 // A controller from the bundle, initialized, released at the end.
@@ -233,17 +224,17 @@ void stateSetBetweenTwoActivationsIsKept(const kvhost::PluginModule& module)
     HostedProcessor source(module);
     ASSERT_TRUE(source.ok);
     setParameters(source.processor, {{kDepthId, 0.125}, {kHighPassId, 1.0}});
-    const std::vector<uint8_t> recordB = stateOf(source.component);
+    const std::vector<uint8_t> recordB = kvtest::stateOf(*source.component);
 
     HostedProcessor hosted(module);
     ASSERT_TRUE(hosted.ok);
-    const std::vector<uint8_t> before = stateOf(hosted.component);
+    const std::vector<uint8_t> before = kvtest::stateOf(*hosted.component);
     ASSERT_NE(before, recordB);
     ASSERT_EQ(hosted.component->setState(streamOf(recordB)), kResultOk);
     ASSERT_EQ(hosted.component->setActive(true), kResultOk);
-    EXPECT_EQ(stateOf(hosted.component), recordB);
+    EXPECT_EQ(kvtest::stateOf(*hosted.component), recordB);
     hosted.component->setActive(false);
-    EXPECT_EQ(stateOf(hosted.component), recordB);
+    EXPECT_EQ(kvtest::stateOf(*hosted.component), recordB);
 }
 
 void controllerNeverHoldsANaN(const kvhost::PluginModule& module)
@@ -257,7 +248,7 @@ void controllerNeverHoldsANaN(const kvhost::PluginModule& module)
     }
 
     HostedProcessor hosted(module);
-    std::vector<uint8_t> record = stateOf(hosted.component);
+    std::vector<uint8_t> record = kvtest::stateOf(*hosted.component);
     for (size_t offset = 8; offset <= 56; offset += 8)
         std::memcpy(record.data() + offset, &kNaN, 8);
     ASSERT_EQ(controller->setComponentState(streamOf(record)), kResultOk);

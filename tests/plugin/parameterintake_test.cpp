@@ -4,6 +4,7 @@
 // samples takes the queue and touches no audio) and is updated after each of them.
 
 #include "audioblock.h"
+#include "hostblocks.h"
 #include "parameterchanges.h"
 #include "plugids.h"
 #include "plugprocessor.h"
@@ -63,22 +64,9 @@ void takeQueueByQueue(PlugProcessor& processor, kvhost::ParameterChanges& change
             queue->getPoint(p, offset, value);
             single.add(queue->getParameterId(), value, offset);
         }
-        kvhost::AudioBlock<float> empty(1);
-        empty.data.numSamples = 0;
-        empty.data.inputParameterChanges = &single;
-        processor.process(empty.data);
+        kvtest::processChangesOnly(processor, single);
         processor.updateCoefficients(false);
     }
-}
-
-void fillNoise(kvhost::AudioBlock<float>& block, uint32_t& seed)
-{
-    for (auto& channel : block.in)
-        for (float& v : channel)
-        {
-            seed = seed * 1664525u + 1013904223u;
-            v = static_cast<float>(static_cast<int32_t>(seed) / 4294967296.0);
-        }
 }
 
 // A record with HP on, more resonance and a faster sweep than the defaults.
@@ -90,10 +78,7 @@ void writeRecord(MemoryStream& record)
     changes.add(kQFactorId, 0.8);
     changes.add(kRateId, 0.9);
     changes.add(kHighPassId, 1.0);
-    kvhost::AudioBlock<float> block(1);
-    block.data.numSamples = 0;
-    block.data.inputParameterChanges = &changes;
-    source->process(block.data);
+    kvtest::processChangesOnly(*source, changes);
     source->getState(&record);
     source->terminate();
 }
@@ -128,7 +113,7 @@ TEST_P(CoalescedUpdates, GiveTheOutputOfAnUpdateAfterEveryQueue)
             }
         kvhost::ParameterChanges changes(32);
         c.pattern(b, changes);
-        fillNoise(blockA, seed);
+        kvtest::fillNoise(blockA, seed, 0.5);
         blockB.in = blockA.in;
 
         blockA.data.inputParameterChanges = &changes;

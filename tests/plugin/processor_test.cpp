@@ -3,6 +3,7 @@
 
 #include "allocationcounter.h"
 #include "audioblock.h"
+#include "hostblocks.h"
 #include "parameterchanges.h"
 #include "plugids.h"
 #include "plugprocessor.h"
@@ -15,12 +16,16 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <iterator>
+#include <functional>
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
 namespace
 {
+
+using kvtest::fillNoise;
 
 struct Processor : ::testing::Test
 {
@@ -44,26 +49,13 @@ struct Processor : ::testing::Test
         block.data.inputParameterChanges = changes;
         ASSERT_EQ(processor->process(block.data), kResultOk);
     }
-    void runChanges(kvhost::ParameterChanges& changes, int32 samples = 0)
+    void runChanges(kvhost::ParameterChanges& changes)
     {
-        kvhost::AudioBlock<float> block(std::max(samples, 1));
-        block.data.numSamples = samples;
-        run(block, &changes);
+        ASSERT_EQ(kvtest::processChangesOnly(*processor, changes), kResultOk);
     }
 
     IPtr<PlugProcessor> processor = owned(new PlugProcessor);
 };
-
-template <typename Sample> void fillNoise(kvhost::AudioBlock<Sample>& block)
-{
-    uint32_t seed = 12345;
-    for (auto& channel : block.in)
-        for (auto& v : channel)
-        {
-            seed = seed * 1664525u + 1013904223u;
-            v = static_cast<Sample>(static_cast<int32_t>(seed) / 2147483648.0);
-        }
-}
 
 } // namespace
 
@@ -248,19 +240,25 @@ TEST_F(Processor, BlockSampleSizeAndChannelArraysComeFromTheBlockItself)
     run(block);
     EXPECT_EQ(block.out[1], std::vector<double>(100, 0.0));
 
-    // Null channel arrays or too few channels: silence, flagged, and no crash.
-    kvhost::AudioBlock<float> broken(32);
-    broken.inBus.channelBuffers32 = nullptr;
-    run(broken);
-    kvhost::AudioBlock<float> mono(32);
-    mono.inBus.numChannels = 1;
-    mono.out[1].assign(32, 2.0f);
-    run(mono);
-    EXPECT_EQ(mono.out[1], std::vector<float>(32, 0.0f));
-    EXPECT_EQ(mono.outBus.silenceFlags, 0x3u);
-    kvhost::AudioBlock<float> nullChannel(32);
-    nullChannel.inPtr[1] = nullptr;
-    run(nullChannel);
+    // A null channel array, too few channels or a null channel pointer on the input: both
+    // output channels silent and flagged, whatever stale values they held.
+    const std::function<void(kvhost::AudioBlock<float>&)> brokenInputs[] = {
+        [](kvhost::AudioBlock<float>& b) { b.inBus.channelBuffers32 = nullptr; },
+        [](kvhost::AudioBlock<float>& b) { b.inBus.numChannels = 1; },
+        [](kvhost::AudioBlock<float>& b) { b.inPtr[1] = nullptr; },
+    };
+    for (size_t i = 0; i < std::size(brokenInputs); ++i)
+    {
+        kvhost::AudioBlock<float> broken(32);
+        fillNoise(broken);
+        brokenInputs[i](broken);
+        broken.out[0].assign(32, 2.0f);
+        broken.out[1].assign(32, 2.0f);
+        run(broken);
+        EXPECT_EQ(broken.out[0], std::vector<float>(32, 0.0f)) << "case " << i;
+        EXPECT_EQ(broken.out[1], std::vector<float>(32, 0.0f)) << "case " << i;
+        EXPECT_EQ(broken.outBus.silenceFlags, 0x3u) << "case " << i;
+    }
 }
 
 TEST_F(Processor, ProcessAllocatesNothing)
@@ -293,10 +291,7 @@ TEST_F(Processor, StateSetWhileActiveReachesTheAudioThreadAndGetState)
         changes.add(kQFactorId, 0.25);
         changes.add(kHighPassId, 1.0);
         source->setActive(true);
-        kvhost::AudioBlock<float> block(1);
-        block.data.numSamples = 0;
-        block.data.inputParameterChanges = &changes;
-        source->process(block.data);
+        kvtest::processChangesOnly(*source, changes);
         ASSERT_EQ(source->getState(&record), kResultOk);
         source->setActive(false);
         source->terminate();

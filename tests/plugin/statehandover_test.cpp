@@ -3,8 +3,10 @@
 // Built and run under ThreadSanitizer in CI.
 
 #include "audioblock.h"
+#include "memorystreams.h"
 #include "plugprocessor.h"
 #include "statestream.h"
+#include "storerecord.h"
 
 #include "public.sdk/source/common/memorystream.h"
 
@@ -20,11 +22,9 @@ using namespace Steinberg::Vst;
 namespace
 {
 
-IPtr<MemoryStream> recordOf(const ParamStore& store)
+IPtr<MemoryStream> streamOf(const ParamStore& store)
 {
-    auto stream = owned(new MemoryStream);
-    writeState(store, stream);
-    return stream;
+    return kvtest::streamOf(kvtest::recordOf(store));
 }
 
 bool isWhole(const ParamStore& s, const ParamStore& a, const ParamStore& b)
@@ -52,8 +52,8 @@ TEST(StateHandOver, BlocksSeeWholeRecordsAndGetStateTheNewest)
     b.frequency = 0.8;
     b.depth = 0.7;
     b.bypass = true;
-    auto recordA = recordOf(a);
-    auto recordB = recordOf(b);
+    auto recordA = streamOf(a);
+    auto recordB = streamOf(b);
 
     IPtr<PlugProcessor> processor = owned(new PlugProcessor);
     processor->initialize(nullptr);

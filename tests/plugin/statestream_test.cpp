@@ -1,6 +1,7 @@
 #include "limitedstream.h"
 #include "memorystreams.h"
 #include "statestream.h"
+#include "storerecord.h"
 
 #include "public.sdk/source/common/memorystream.h"
 
@@ -20,17 +21,8 @@ namespace
 using kvtest::bytesOf;
 using kvtest::streamOf;
 
-std::vector<uint8_t> recordOf(const ParamStore& store)
-{
-    MemoryStream stream;
-    EXPECT_EQ(writeState(store, &stream), kResultOk);
-    return bytesOf(stream);
-}
-
-void putInt32(std::vector<uint8_t>& bytes, size_t offset, int32_t value)
-{
-    std::memcpy(bytes.data() + offset, &value, 4); // little-endian host
-}
+using kvtest::putInt32;
+using kvtest::recordOf;
 
 bool sameBits(double a, double b)
 {

@@ -1,8 +1,9 @@
 #pragma once
 
 // Counts the heap allocations made by the current thread while a scope is
-// open, through the program's replacement of the global operator new. Code in
-// a dlopen'd module resolves operator new to the same replacement.
+// open, through the program's replacement of the global operator new (every
+// form, over-aligned ones too). Code in a dlopen'd module resolves operator new
+// to the same replacement; a Windows DLL, with its C++ runtime linked in, does not.
 
 #include <cstddef>
 

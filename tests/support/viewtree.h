@@ -39,4 +39,12 @@ template <typename T> std::vector<T*> ofKind(const std::vector<VSTGUI::CView*>& 
     return result;
 }
 
+// The view under `root` (itself included) that is the `skip`-th `T` in the order of viewTree,
+// or null.
+template <typename T> T* findView(VSTGUI::CView* root, size_t skip = 0)
+{
+    const std::vector<T*> found = ofKind<T>(viewTree(root));
+    return skip < found.size() ? found[skip] : nullptr;
+}
+
 } // namespace kvtest

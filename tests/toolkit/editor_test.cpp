@@ -2,6 +2,7 @@
 // ways, sub-controllers from the delegate, and its picture.
 
 #include "testcontroller.h"
+#include "viewtree.h"
 
 #include "componenthandler.h"
 
@@ -28,23 +29,7 @@ using Kind = kvhost::ComponentHandler::Kind;
 namespace
 {
 
-template <typename View> View* findView(CView* view, int skip = 0)
-{
-    if (auto* match = dynamic_cast<View*>(view))
-        return match;
-    if (auto* container = dynamic_cast<CViewContainer*>(view))
-    {
-        for (size_t i = 0; i < container->getNbViews(); ++i)
-        {
-            if (auto* found = findView<View>(container->getView(i)))
-            {
-                if (skip-- == 0)
-                    return found;
-            }
-        }
-    }
-    return nullptr;
-}
+using kvtest::findView;
 
 class EditorTest : public ::testing::Test
 {
@@ -303,14 +288,14 @@ TEST_F(EditorTest, DefaultGestureGoesToTheParametersOwnDefault)
     ASSERT_TRUE(editor->open());
     CFrame* frame = editor->getFrame();
     CView* root = frame->getView(0);
-    // The slider names no default: its parameter's (0.5) counts. The knob's description says
-    // 0.8, which wins over its parameter's 0.25.
+    // The knob names no default: its parameter's (0.25, not a control's own 0.5) counts. The
+    // slider's description says 0.8, which wins over its parameter's 0.5.
     controller->setParamNormalized(kvtest::kGain, 0.9);
     controller->setParamNormalized(kvtest::kCutoff, 0.1);
     frame->onTimer();
     for (auto [where, id, expected] :
-         {std::tuple<CPoint, Vst::ParamID, double>{{60, 30}, kvtest::kGain, 0.5},
-          {{130, 90}, kvtest::kCutoff, 0.8}})
+         {std::tuple<CPoint, Vst::ParamID, double>{{60, 30}, kvtest::kGain, 0.8},
+          {{130, 90}, kvtest::kCutoff, 0.25}})
     {
         handler->edits.clear();
         frame->platformMouseDown(where, CButtonState(kLButton | kControl));
@@ -322,7 +307,8 @@ TEST_F(EditorTest, DefaultGestureGoesToTheParametersOwnDefault)
         EXPECT_EQ(handler->edits[2].kind, Kind::End);
         EXPECT_NEAR(controller->getParamNormalized(id), expected, 1e-6);
     }
-    EXPECT_FLOAT_EQ(findView<CSliderBase>(root)->getDefaultValue(), 0.5f);
+    EXPECT_FLOAT_EQ(findView<CSliderBase>(root)->getDefaultValue(), 0.8f);
+    EXPECT_FLOAT_EQ(findView<CKnob>(root)->getDefaultValue(), 0.25f);
 }
 
 // Keys as a host forwards them to the editor.

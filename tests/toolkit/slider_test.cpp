@@ -1,11 +1,14 @@
 // Mouse, wheel and key rules of the slider modes, driven without a display.
 
+#include "sliderpress.h"
 #include "testhelpers.h"
 
 #include "vstgui/lib/cframe.h"
 #include "vstgui/lib/controls/cslider.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace VSTGUI;
 
@@ -30,100 +33,20 @@ CSliderBase* makeSlider(bool horizontal, bool inverted)
     return slider;
 }
 
-struct PressCase
-{
-    const char* name;
-    const char* mode;
-    bool horizontal;
-    bool inverted;
-    float start;
-    CCoord press; // along the axis; the other coordinate is the slider's middle
-    int32_t modifiers;
-    CMouseEventResult result;
-    float afterPress;
-    CCoord dragTo;   // where the pointer then moves (same axis)
-    float afterDrag; // value after that move (same as afterPress when no drag follows)
-    int beginEdits;
-};
-
-std::ostream& operator<<(std::ostream& os, const PressCase& c)
-{
-    return os << c.name;
-}
-
-class SliderPress : public ::testing::TestWithParam<PressCase>
+class SliderPress : public ::testing::TestWithParam<kvtest::SliderPressCase>
 {
 };
 
 TEST_P(SliderPress, PressThenDrag)
 {
-    const PressCase& c = GetParam();
-    kvtest::Mounted<CSliderBase> m(makeSlider(c.horizontal, c.inverted));
-    m.control->setSliderMode(SliderModes::find(c.mode));
-    m.control->setValueNormalized(c.start);
-
-    auto at = [&](CCoord axis) { return c.horizontal ? CPoint(axis, 30) : CPoint(20, axis); };
-    CPoint where = at(c.press);
-    const CButtonState buttons(kLButton | c.modifiers);
-    EXPECT_EQ(m.control->onMouseDown(where, buttons), c.result);
-    EXPECT_NEAR(m.control->getValueNormalized(), c.afterPress, kTolerance);
-
-    if (c.result == kMouseEventHandled)
-    {
-        CPoint to = at(c.dragTo);
-        m.control->onMouseMoved(to, buttons);
-        EXPECT_NEAR(m.control->getValueNormalized(), c.afterDrag, kTolerance);
-        m.control->onMouseUp(to, buttons);
-    }
-    EXPECT_EQ(m.log.count("begin"), c.beginEdits);
-    EXPECT_EQ(m.log.count("end"), c.beginEdits);
+    kvtest::Mounted<CSliderBase> m(kvtest::sliderFor(GetParam()));
+    kvtest::pressAndDrag(*m.control, GetParam());
 }
 
-// Free-click origin: start + 20 * 0.5 - 1 = start + 9.
-INSTANTIATE_TEST_SUITE_P(
-    Modes, SliderPress,
-    ::testing::Values(
-        PressCase{"touch_inside_keeps_grab", "touch", true, false, 0.5f, 105, 0, kMouseEventHandled,
-                  0.5f, 141, 0.7f, 1},
-        PressCase{"touch_outside_refused", "touch", true, false, 0.5f, 50, 0,
-                  kMouseDownEventHandledButDontNeedMovedOrUpEvents, 0.5f, 0, 0.5f, 0},
-        PressCase{"touch_right_edge_is_outside", "touch", true, false, 0.5f, 120, 0,
-                  kMouseDownEventHandledButDontNeedMovedOrUpEvents, 0.5f, 0, 0.5f, 0},
-        PressCase{"touch_last_pixel_is_inside", "touch", true, false, 0.5f, 119, 0,
-                  kMouseEventHandled, 0.5f, 137, 0.6f, 1},
-        PressCase{"touch_outside_ignores_default_gesture", "touch", true, false, 0.5f, 50, kControl,
-                  kMouseDownEventHandledButDontNeedMovedOrUpEvents, 0.5f, 0, 0.5f, 0},
-        PressCase{"relative_touch_outside_no_jump", "relative touch", true, false, 0.5f, 50, 0,
-                  kMouseEventHandled, 0.5f, 86, 0.7f, 1},
-        PressCase{"relative_touch_default_inside", "relative touch", true, false, 0.5f, 105,
-                  kControl, kMouseDownEventHandledButDontNeedMovedOrUpEvents, 0.3f, 0, 0.3f, 1},
-        PressCase{"relative_touch_default_outside_drags", "relative touch", true, false, 0.5f, 50,
-                  kControl, kMouseEventHandled, 0.5f, 86, 0.7f, 1},
-        PressCase{"free_click_outside_jumps", "free click", true, false, 0.5f, 50, 0,
-                  kMouseEventHandled, (50 - 19) / 180.f, 86, (86 - 19) / 180.f, 1},
-        PressCase{"free_click_inside_centres", "free click", true, false, 0.5f, 105, 0,
-                  kMouseEventHandled, (105 - 19) / 180.f, 105, (105 - 19) / 180.f, 1},
-        PressCase{"free_click_clamps", "free click", true, false, 0.5f, 205, 0, kMouseEventHandled,
-                  1.f, 12, 0.f, 1},
-        PressCase{"free_click_inverted", "free click", true, true, 0.5f, 50, 0, kMouseEventHandled,
-                  1 - (50 - 19) / 180.f, 86, 1 - (86 - 19) / 180.f, 1},
-        PressCase{"free_click_zoom_waits_for_move", "free click", true, false, 0.5f, 50, kShift,
-                  kMouseEventHandled, 0.5f, 50, 0.5f + ((50 - 19) / 180.f - 0.5f) / 10, 1},
-        PressCase{"free_click_default_anywhere", "free click", true, false, 0.5f, 50, kControl,
-                  kMouseDownEventHandledButDontNeedMovedOrUpEvents, 0.3f, 0, 0.3f, 1},
-        PressCase{"touch_inverted_inside", "touch", true, true, 0.25f, 150, 0, kMouseEventHandled,
-                  0.25f, 168, 0.15f, 1},
-        PressCase{"touch_zoom_finer", "touch", true, false, 0.5f, 105, kShift, kMouseEventHandled,
-                  0.5f, 141, 0.52f, 1},
-        PressCase{"ramp_inside_like_touch", "ramp", true, false, 0.5f, 105, 0, kMouseEventHandled,
-                  0.5f, 141, 0.7f, 1},
-        PressCase{"vertical_free_click_min_at_bottom", "free click", false, true, 0.5f, 70, 0,
-                  kMouseEventHandled, 1 - (70 - 29) / 180.f, 110, 1 - (110 - 29) / 180.f, 1},
-        PressCase{"vertical_touch_inside", "touch", false, true, 0.5f, 115, 0, kMouseEventHandled,
-                  0.5f, 97, 0.6f, 1},
-        PressCase{"vertical_touch_bottom_edge_is_outside", "touch", false, true, 0.5f, 130, 0,
-                  kMouseDownEventHandledButDontNeedMovedOrUpEvents, 0.5f, 0, 0.5f, 0}),
-    [](const ::testing::TestParamInfo<PressCase>& info) { return std::string(info.param.name); });
+// "KV free click" belongs to the plug-in; its cases run in the editor tests.
+INSTANTIATE_TEST_SUITE_P(Modes, SliderPress,
+                         ::testing::ValuesIn(kvtest::sliderPressCasesBut("KV free click")),
+                         kvtest::sliderPressName);
 
 TEST(Slider, RightButtonIsNotHandled)
 {
@@ -204,9 +127,24 @@ TEST(Slider, RampStopsWhenTheSliderGoes)
     CPoint where(50, 30);
     slider->onMouseDown(where, CButtonState(kLButton));
     ASSERT_TRUE(slider->isRamping());
+    frame.onTimer();
+    const float ramped = slider->getValueNormalized();
+    ASSERT_LT(ramped, 0.5f) << "the frame's timer moves the handle toward the pointer";
+
+    // Taken out of the frame (and kept), it leaves the frame's timer.
+    frame.removeView(slider, false);
+    std::unique_ptr<CSliderBase> kept(slider);
+    EXPECT_FALSE(slider->isRamping());
+    frame.onTimer();
+    EXPECT_EQ(slider->getValueNormalized(), ramped);
+
+    // Ramping again, then removed and deleted: the timer must not reach the freed slider
+    // (AddressSanitizer would report the read).
+    frame.addView(kept.release());
+    slider->onMouseDown(where, CButtonState(kLButton));
+    ASSERT_TRUE(slider->isRamping());
     frame.removeView(slider);
-    frame.onTimer(); // must not reach the deleted slider
-    SUCCEED();
+    frame.onTimer();
 }
 
 TEST(Slider, UseGlobalFollowsTheToolkitMode)

@@ -284,16 +284,19 @@ INSTANTIATE_TEST_SUITE_P(
         RefuseCase{"bad_entity", "<vstgui-ui-description>&nope;</vstgui-ui-description>"}),
     [](const ::testing::TestParamInfo<RefuseCase>& info) { return std::string(info.param.name); });
 
-TEST(UIDescriptionRefuses, EveryTruncationIsRefusedOrBuiltWithoutCrash)
+// A file cut off anywhere before its root element closes is broken, and broken files are
+// refused whole.
+TEST(UIDescriptionRefuses, EveryTruncationIsRefused)
 {
     const std::string text = readTestFile();
-    for (size_t length = 0; length < text.size(); length += 7)
+    const std::string rootEnd = "</vstgui-ui-description>";
+    const size_t complete = text.rfind(rootEnd) + rootEnd.size();
+    ASSERT_TRUE(UIDescription().parseString(text.substr(0, complete)));
+    for (size_t length = 0; length < complete; length += length + 7 < complete ? 7 : 1)
     {
         UIDescription d;
-        if (d.parseString(text.substr(0, length)))
-            delete d.createView("view", nullptr);
+        EXPECT_FALSE(d.parseString(text.substr(0, length))) << "cut after " << length << " bytes";
     }
-    SUCCEED();
 }
 
 TEST(UIDescriptionParse, BadTableEntriesSkipped)

@@ -1,9 +1,11 @@
 // Typed parameter text through the built bundle on Windows, where wide characters are wchar_t
 // and the C library reads numbers its own way: a host's text entry and the editor's both end
-// in getParamValueByString, which must refuse text that holds no number.
+// in getParamValueByString, which must read the same table as on Linux (typedvalues.h) and
+// refuse text that holds no number.
 
 #include "loadedbundle.h"
 #include "plugids.h"
+#include "typedvalues.h"
 
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "public.sdk/source/vst/hosting/hostclasses.h"
@@ -34,7 +36,7 @@ struct ParameterText : kvtest::LoadedBundle
         }
     }
 
-    tresult read(ParamID id, const wchar_t* text, ParamValue& value)
+    tresult read(ParamID id, const char16_t* text, ParamValue& value)
     {
         String128 typed{};
         for (int i = 0; text[i] && i < 127; ++i)
@@ -48,26 +50,19 @@ struct ParameterText : kvtest::LoadedBundle
 
 TEST_F(ParameterText, NumbersAreReadWithOrWithoutTheirUnit)
 {
-    struct Case
+    for (const kvtest::TypedValueCase& c : kvtest::typedValueCases())
     {
-        ParamID id;
-        const wchar_t* text;
-        double plain;
-    };
-    for (const Case& c :
-         {Case{kFrequencyId, L"1200", 1200}, Case{kFrequencyId, L" 850 Hz", 850},
-          Case{kLevelId, L"-6", -6}, Case{kLevelId, L"-6 dB", -6}, Case{kDegreeId, L"90", 90}})
-    {
+        SCOPED_TRACE(testing::Message() << c.id);
         ParamValue value = -1;
-        ASSERT_EQ(read(c.id, c.text, value), kResultTrue) << c.text;
-        EXPECT_NEAR(value, controller->plainParamToNormalized(c.id, c.plain), 1e-9) << c.text;
+        ASSERT_EQ(read(c.id, c.typed, value), kResultTrue);
+        EXPECT_NEAR(value, c.normalized, 1e-12);
     }
 }
 
 TEST_F(ParameterText, TextWithoutANumberIsRefused)
 {
-    for (ParamID id : {kLevelId, kFrequencyId, kDegreeId})
-        for (const wchar_t* text : {L"loud", L"", L"dB", L"nan", L"\u00b190"})
+    for (ParamID id : kvtest::kNumericParameters)
+        for (const char16_t* text : kvtest::kTextsWithoutANumber)
         {
             ParamValue value = -1;
             EXPECT_EQ(read(id, text, value), kResultFalse) << id;
