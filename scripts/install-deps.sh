@@ -15,6 +15,7 @@ packages=(
     libgtk-3-dev                 # a GtkSocket embedder for the editor tests
     lintian dpkg-dev man-db      # the Debian package and its checks
     liblilv-dev lilv-utils       # LV2 peers in the benchmark
+    xclip                        # another X client on the clipboard in the editor tests
     g++-mingw-w64-x86-64-posix   # the Windows build
     googletest                   # its GoogleTest, built from these sources
 )

@@ -1,5 +1,7 @@
 #include "editorhost.h"
 
+#include <chrono>
+
 namespace kvhost
 {
 
@@ -14,19 +16,32 @@ EditorHost::~EditorHost()
     loop->release();
 }
 
-void EditorHost::settle(int milliseconds)
+void EditorHost::settle()
 {
     hostWindow.sync();
-    loop->pump(milliseconds);
+    loop->settle();
 }
 
-void EditorHost::click(int x, int y, int settleMilliseconds)
+bool EditorHost::settleUntil(const std::function<bool()>& done, int limitMilliseconds)
+{
+    const auto limit =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMilliseconds);
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() > limit)
+            return false;
+        settle();
+    }
+    return true;
+}
+
+void EditorHost::click(int x, int y)
 {
     hostWindow.moveTo(x, y);
-    settle(settleMilliseconds);
+    settle();
     hostWindow.press();
     hostWindow.release();
-    settle(settleMilliseconds);
+    settle();
 }
 
 } // namespace kvhost

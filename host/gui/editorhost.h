@@ -7,6 +7,8 @@
 #include "runloop.h"
 #include "x11hostwindow.h"
 
+#include <functional>
+
 namespace kvhost
 {
 
@@ -26,10 +28,14 @@ class EditorHost
     PlugFrame* frame() { return plugFrame; }
 
     // Syncs the host's connection first, so that the server has turned synthetic input into
-    // events for the editor, then runs the run loop for `milliseconds`.
-    void settle(int milliseconds);
+    // events for the editor, then runs the run loop until the editor has taken them all and
+    // drawn (RunLoop::settle).
+    void settle();
+    // Settles until `done` holds, for `limitMilliseconds` at most; false when it never did. A
+    // slow machine only makes it take longer.
+    bool settleUntil(const std::function<bool()>& done, int limitMilliseconds = 10000);
     // A left click at a point of the window, settling after the move and after the click.
-    void click(int x, int y, int settleMilliseconds);
+    void click(int x, int y);
 
   private:
     X11HostWindow hostWindow;

@@ -93,42 +93,63 @@ void RunLoop::runDueTimers()
         handler->release();
 }
 
+bool RunLoop::round(Clock::duration timeout)
+{
+    auto wait = timeout;
+    for (const auto& t : timers)
+        wait = std::min<Clock::duration>(wait, t.due - Clock::now());
+    const int milliseconds = static_cast<int>(
+        std::max<int64_t>(0, std::chrono::duration_cast<std::chrono::milliseconds>(wait).count()));
+
+    std::vector<pollfd> fds;
+    std::vector<IEventHandler*> handlers;
+    for (const auto& e : eventHandlers)
+    {
+        fds.push_back({e.fd, POLLIN, 0});
+        handlers.push_back(e.handler);
+    }
+    const int ready = poll(fds.data(), fds.size(), milliseconds);
+    if (ready > 0)
+    {
+        for (auto* h : handlers)
+            h->addRef();
+        for (size_t i = 0; i < fds.size(); ++i)
+        {
+            const bool stillRegistered =
+                std::any_of(eventHandlers.begin(), eventHandlers.end(),
+                            [&](const EventEntry& e) { return e.handler == handlers[i]; });
+            if ((fds[i].revents & (POLLIN | POLLHUP)) && stillRegistered)
+                handlers[i]->onFDIsSet(fds[i].fd);
+        }
+        for (auto* h : handlers)
+            h->release();
+    }
+    runDueTimers();
+    return ready > 0;
+}
+
 void RunLoop::pump(int milliseconds)
 {
     const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
     do
-    {
-        auto wait = end - Clock::now();
-        for (const auto& t : timers)
-            wait = std::min<Clock::duration>(wait, t.due - Clock::now());
-        const int timeout = static_cast<int>(std::max<int64_t>(
-            0, std::chrono::duration_cast<std::chrono::milliseconds>(wait).count()));
+        round(end - Clock::now());
+    while (Clock::now() < end);
+}
 
-        std::vector<pollfd> fds;
-        std::vector<IEventHandler*> handlers;
-        for (const auto& e : eventHandlers)
-        {
-            fds.push_back({e.fd, POLLIN, 0});
-            handlers.push_back(e.handler);
-        }
-        const int ready = poll(fds.data(), fds.size(), timeout);
-        if (ready > 0)
-        {
-            for (auto* h : handlers)
-                h->addRef();
-            for (size_t i = 0; i < fds.size(); ++i)
-            {
-                const bool stillRegistered =
-                    std::any_of(eventHandlers.begin(), eventHandlers.end(),
-                                [&](const EventEntry& e) { return e.handler == handlers[i]; });
-                if ((fds[i].revents & (POLLIN | POLLHUP)) && stillRegistered)
-                    handlers[i]->onFDIsSet(fds[i].fd);
-            }
-            for (auto* h : handlers)
-                h->release();
-        }
-        runDueTimers();
-    } while (Clock::now() < end);
+void RunLoop::settle(int limitMilliseconds)
+{
+    const auto start = Clock::now();
+    const auto limit = start + std::chrono::milliseconds(limitMilliseconds);
+    auto everyTimerRan = start;
+    for (const auto& t : timers)
+        everyTimerRan = std::max(everyTimerRan, start + t.interval);
+    while (Clock::now() < limit)
+    {
+        const bool waiting = Clock::now() < everyTimerRan;
+        const bool busy = round(waiting ? everyTimerRan - Clock::now() : Clock::duration::zero());
+        if (!waiting && !busy)
+            return;
+    }
 }
 
 } // namespace kvhost

@@ -30,6 +30,10 @@ class RunLoop : public Steinberg::Linux::IRunLoop
 
     // Runs handlers and timers for about `milliseconds` (at least one round).
     void pump(int milliseconds);
+    // Runs handlers and timers until every timer has had its turn and no descriptor has
+    // anything left to read: what was sent to the editors has been taken and drawn. Gives up
+    // after `limitMilliseconds`.
+    void settle(int limitMilliseconds = 5000);
     size_t eventHandlerCount() const { return eventHandlers.size(); }
     size_t timerCount() const { return timers.size(); }
 
@@ -50,6 +54,9 @@ class RunLoop : public Steinberg::Linux::IRunLoop
     };
 
     void runDueTimers();
+    // One round: waits for a descriptor at most `timeout` (and no longer than the next timer),
+    // runs the ready handlers and the due timers; false when no descriptor was ready.
+    bool round(Clock::duration timeout);
 
     std::vector<EventEntry> eventHandlers;
     std::vector<TimerEntry> timers;

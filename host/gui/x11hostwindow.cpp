@@ -191,6 +191,28 @@ void X11HostWindow::holdKey(unsigned long keysym, bool down)
     XFlush(display);
 }
 
+void X11HostWindow::takeKeyboardFocus()
+{
+    if (!display)
+        return;
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    XSync(display, False);
+}
+
+unsigned long X11HostWindow::keyboardFocus() const
+{
+    Window focus = 0;
+    int revert = 0;
+    if (display)
+        XGetInputFocus(display, &focus, &revert);
+    return focus;
+}
+
+unsigned long X11HostWindow::clipboardOwner() const
+{
+    return display ? XGetSelectionOwner(display, XInternAtom(display, "CLIPBOARD", False)) : 0;
+}
+
 void X11HostWindow::sync()
 {
     if (display)

@@ -49,6 +49,13 @@ class X11HostWindow
     void holdKey(unsigned long keysym, bool down);
     void sync();
 
+    // The X keyboard focus: given to this window as a host that only reparents keeps it, and
+    // where it is now.
+    void takeKeyboardFocus();
+    unsigned long keyboardFocus() const;
+    // Who owns the CLIPBOARD selection (0: nobody).
+    unsigned long clipboardOwner() const;
+
     // The window's current content, editor included, as a PNG.
     bool screenshot(const std::string& path) const;
     // The colour at a point of the window's content, as 0xRRGGBB.

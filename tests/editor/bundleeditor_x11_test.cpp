@@ -18,7 +18,13 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <iterator>
+#include <optional>
 #include <fstream>
+#include <thread>
 #include <string>
 
 using namespace Steinberg;
@@ -27,8 +33,23 @@ using namespace Steinberg::Vst;
 namespace
 {
 
-constexpr int kSettleMs = 60;
-constexpr int kDoubleClickMs = 300;
+// What a shell command prints.
+std::string runCommand(const std::string& command)
+{
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r"))
+    {
+        char buffer[256];
+        size_t n = 0;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            out.append(buffer, n);
+        pclose(pipe);
+    }
+    return out;
+}
+
+// The editor's double-click time; two presses further apart are two clicks.
+constexpr auto kDoubleClickTime = std::chrono::milliseconds(300);
 
 using Layout = kvtest::EditorLayout;
 
@@ -80,7 +101,7 @@ class BundleEditor : public ::testing::Test
         editorHost.reset();
     }
 
-    void settle() { editorHost->settle(kSettleMs); }
+    void settle() { editorHost->settle(); }
 
     void drag(int fromX, int fromY, int toX, int toY)
     {
@@ -98,7 +119,7 @@ class BundleEditor : public ::testing::Test
         settle();
     }
 
-    void click(int x, int y) { editorHost->click(x, y, kSettleMs); }
+    void click(int x, int y) { editorHost->click(x, y); }
 
     void ctrlClick(int x, int y)
     {
@@ -112,7 +133,8 @@ class BundleEditor : public ::testing::Test
     // before, which would otherwise make the first of them a double-click already.
     void doubleClick(int x, int y)
     {
-        editorHost->settle(kDoubleClickMs + kSettleMs);
+        std::this_thread::sleep_for(kDoubleClickTime + std::chrono::milliseconds(50));
+        settle();
         window->moveTo(x, y);
         settle();
         for (int i = 0; i < 2; ++i)
@@ -123,7 +145,8 @@ class BundleEditor : public ::testing::Test
         settle();
     }
 
-    // Types ASCII text with the keyboard ('\n' is Return, '\b' Backspace, '\x1b' Escape).
+    // Types ASCII text with the keyboard ('\n' is Return, '\b' Backspace, '\x1b' Escape, '\t'
+    // Tab).
     void type(const std::string& text)
     {
         for (char c : text)
@@ -136,6 +159,8 @@ class BundleEditor : public ::testing::Test
                 sym = XK_BackSpace;
             else if (c == '\x1b')
                 sym = XK_Escape;
+            else if (c == '\t')
+                sym = XK_Tab;
             if (upper)
                 window->holdKey(XK_Shift_L, true);
             window->holdKey(sym, true);
@@ -272,6 +297,134 @@ TEST_F(BundleEditor, TypedValueIsReadAsTheHostReadsIt)
         EXPECT_EQ(handler->edits.size(), 3u) << c.keys;
         EXPECT_EQ(textOf(c.id), c.shown);
     }
+}
+
+// A host that only reparents keeps the X keyboard focus on its own window; an open field takes
+// it and gives it back when it closes, however it closes.
+TEST_F(BundleEditor, AFieldHoldsTheKeyboardOnlyWhileItIsOpen)
+{
+    window->takeKeyboardFocus();
+    const unsigned long host = window->getWindow();
+    const unsigned long editor = window->firstChild();
+    ASSERT_EQ(window->keyboardFocus(), host);
+    for (const char* keys : {"1200\n", "1300\x1b"})
+    {
+        doubleClick(Layout::kFrequencyX, Layout::kFrequencyTextY);
+        EXPECT_TRUE(editorHost->settleUntil([&] { return window->keyboardFocus() == editor; }))
+            << keys;
+        type(keys);
+        EXPECT_TRUE(editorHost->settleUntil([&] { return window->keyboardFocus() == host; }))
+            << keys;
+    }
+    EXPECT_EQ(textOf(kFrequencyId), "1200");
+
+    // A click elsewhere in the editor, and the editor closing, end the typing too.
+    doubleClick(Layout::kFrequencyX, Layout::kFrequencyTextY);
+    ASSERT_TRUE(editorHost->settleUntil([&] { return window->keyboardFocus() == editor; }));
+    click(Layout::kHPX, Layout::kHPY);
+    EXPECT_TRUE(editorHost->settleUntil([&] { return window->keyboardFocus() == host; }));
+    doubleClick(Layout::kFrequencyX, Layout::kFrequencyTextY);
+    ASSERT_TRUE(editorHost->settleUntil([&] { return window->keyboardFocus() == editor; }));
+    ASSERT_EQ(view->removed(), kResultOk);
+    EXPECT_EQ(window->keyboardFocus(), host);
+    ASSERT_EQ(view->attached(window->parentHandle(), kPlatformTypeX11EmbedWindowID), kResultTrue);
+}
+
+TEST_F(BundleEditor, FieldShortcutsSelectAllAndUseTheClipboardOfOtherClients)
+{
+    const auto ctrl = [&](unsigned long keysym)
+    {
+        window->holdKey(XK_Control_L, true);
+        window->holdKey(keysym, true);
+        window->holdKey(keysym, false);
+        window->holdKey(XK_Control_L, false);
+        settle();
+    };
+    // X sends Ctrl + A as a control character; the field reads it as the shortcut.
+    doubleClick(Layout::kFrequencyX, Layout::kFrequencyTextY);
+    type("12");
+    ctrl(XK_a);
+    type("900\n");
+    EXPECT_EQ(textOf(kFrequencyId), "900");
+
+    // Another client reads what the field copied...
+    doubleClick(Layout::kFrequencyX, Layout::kFrequencyTextY);
+    ctrl(XK_c);
+    std::string copied;
+    std::atomic<bool> readerDone{false};
+    std::thread reader(
+        [&]
+        {
+            copied = runCommand("xclip -o -selection clipboard");
+            readerDone = true;
+        });
+    editorHost->settleUntil([&] { return readerDone.load(); });
+    reader.join();
+    EXPECT_EQ(copied, "900");
+    type("\x1b");
+
+    // ...and the field pastes what another client holds (the owner answers one request, the
+    // editor's, and ends; its answer is then on its way to the editor).
+    std::atomic<bool> served{false};
+    std::thread owner(
+        [&]
+        {
+            runCommand("printf 1500 | xclip -quiet -loops 1 -selection clipboard -i");
+            served = true;
+        });
+    const unsigned long editor = window->firstChild();
+    ASSERT_TRUE(editorHost->settleUntil(
+        [&]
+        {
+            const unsigned long owner = window->clipboardOwner();
+            return owner != 0 && owner != editor;
+        }));
+    doubleClick(Layout::kFrequencyX, Layout::kFrequencyTextY);
+    ctrl(XK_v);
+    editorHost->settleUntil([&] { return served.load(); });
+    owner.join();
+    settle();
+    type("\n");
+    EXPECT_EQ(textOf(kFrequencyId), "1500");
+}
+
+TEST_F(BundleEditor, TabWalksTheControlsInTheDescriptionsOrder)
+{
+    window->moveTo(Layout::kWidth / 2, 30);
+    settle();
+    // A step on each: Up for knobs and sliders, Return for switches.
+    struct Stop
+    {
+        std::optional<ParamID> id; // none: the About button, which edits no parameter
+        unsigned long key;
+    };
+    const Stop order[] = {{kFrequencyId, XK_Up},    {kDepthId, XK_Up},   {kDegreeId, XK_Up},
+                          {kRateId, XK_Up},         {kQFactorId, XK_Up}, {kHighPassId, XK_Return},
+                          {kBypassId, XK_Return},   {kLevelId, XK_Up},   {kMixId, XK_Down},
+                          {std::nullopt, XK_Return}};
+    const auto stepAndCheck = [&](const Stop& stop)
+    {
+        handler->edits.clear();
+        window->holdKey(stop.key, true);
+        window->holdKey(stop.key, false);
+        settle();
+        if (stop.id)
+            expectOneGesture(*stop.id);
+        else
+            EXPECT_TRUE(handler->edits.empty());
+    };
+    for (const Stop& stop : order)
+    {
+        type("\t");
+        stepAndCheck(stop);
+    }
+    // Without an embedder to hand the keys to, the focus wraps around, both ways.
+    type("\t");
+    stepAndCheck(order[0]);
+    window->holdKey(XK_Shift_L, true);
+    type("\t");
+    window->holdKey(XK_Shift_L, false);
+    stepAndCheck(order[std::size(order) - 1]);
 }
 
 TEST_F(BundleEditor, EscapeOrTextThatIsNoValueChangesNothing)

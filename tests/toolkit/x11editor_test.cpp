@@ -23,8 +23,6 @@ using Kind = kvhost::ComponentHandler::Kind;
 namespace
 {
 
-constexpr int kSettleMs = 60;
-
 class X11Editor : public ::testing::Test
 {
   protected:
@@ -69,9 +67,9 @@ class X11Editor : public ::testing::Test
         editor->release();
     }
 
-    void settle() { editorHost->settle(kSettleMs); }
+    void settle() { editorHost->settle(); }
 
-    void click(int x, int y) { editorHost->click(x, y, kSettleMs); }
+    void click(int x, int y) { editorHost->click(x, y); }
 
     std::unique_ptr<kvhost::EditorHost> editorHost;
     kvhost::X11HostWindow* window = nullptr; // the host's, for synthetic input
@@ -293,13 +291,13 @@ TEST_F(X11Editor, SpeaksXEmbedAsAClient)
     for (int i = 0; i < 2; ++i)
     {
         click(130, 90);
-        // The editor's message may still be on its way on a busy machine.
-        std::vector<long> requests = window->takeXEmbedRequests();
-        for (int wait = 0; wait < 20 && requests.empty(); ++wait)
-        {
-            settle();
-            requests = window->takeXEmbedRequests();
-        }
+        std::vector<long> requests;
+        editorHost->settleUntil(
+            [&]
+            {
+                requests = window->takeXEmbedRequests();
+                return !requests.empty();
+            });
         EXPECT_EQ(requests, std::vector<long>{kRequestFocus}) << i;
     }
     detach(editor);
