@@ -127,6 +127,19 @@ TEST_F(ModuleInfo, ListsEveryClassAsTheFactoryReportsIt)
     factory2->release();
 }
 
+// The ids as every host stores them: the four words of each id in hexadecimal, whatever order
+// the platform keeps their bytes in (a Windows module holds them in GUID order).
+TEST_F(ModuleInfo, NamesEachClassByTheWordsOfItsId)
+{
+    const std::map<std::string, std::string> expected = {
+        {"kv Filter", "5C2E7A143B9D4F06A1E8C3527D60B9F3"},
+        {"kv Filter Controller", "6E41D02792F35B8CC4A7160E38B5DA91"}};
+    std::map<std::string, std::string> listed;
+    for (const auto& entry : info.at("Classes"))
+        listed[entry.at("Name")] = entry.at("CID");
+    EXPECT_EQ(listed, expected);
+}
+
 TEST_F(ModuleInfo, ListsExactlyTheSnapshotsInTheBundle)
 {
     const fs::path resources = kBundle / "Contents/Resources";
@@ -155,6 +168,10 @@ TEST_F(ModuleInfo, ListsExactlyTheSnapshotsInTheBundle)
     }
     EXPECT_EQ(listedPaths, onDisk);
 }
+
+// The tool's own cases run where it is built for the machine it runs on; a Windows build checks
+// what its tool wrote from the Windows module (above).
+#ifndef _WIN32
 
 // The tool on a copy of the bundle with pictures of every sort of name beside it.
 TEST(ModuleInfoTool, ListsTheSnapshotsNamedForAClassAtTheirScales)
@@ -211,5 +228,7 @@ TEST(ModuleInfoTool, WritesNothingForAFolderThatIsNoBundle)
     EXPECT_TRUE(fs::is_empty(bundle / "Contents/Resources"));
     fs::remove_all(pattern);
 }
+
+#endif
 
 } // namespace
