@@ -16,6 +16,7 @@ packages=(
     lintian dpkg-dev man-db      # the Debian package and its checks
     liblilv-dev lilv-utils       # LV2 peers in the benchmark
     g++-mingw-w64-x86-64-posix   # the Windows build
+    nsis                         # the Windows setup program (makensis)
     googletest                   # its GoogleTest, built from these sources
 )
 # Packages that pull in a desktop's worth of recommendations: only what they need.

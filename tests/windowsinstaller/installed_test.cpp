@@ -21,6 +21,15 @@
 #include <string>
 #include <vector>
 
+namespace kvpresets
+{
+// Test names and messages show the preset by name.
+void PrintTo(const FactoryPreset& preset, std::ostream* out)
+{
+    *out << preset.name;
+}
+} // namespace kvpresets
+
 namespace
 {
 
@@ -144,7 +153,8 @@ TEST(VersionResources, NameTheProductVersionAndPublisher)
         std::wstring description; // what the file describes itself as, at its start
     };
     const Case cases[] = {
-        {installedBundle() / "Contents" / "x86_64-win" / "kvFilter.vst3", L"kv Filter VST 3 plug-in"},
+        {installedBundle() / "Contents" / "x86_64-win" / "kvFilter.vst3",
+         L"kv Filter VST 3 plug-in"},
         {fs::path(KV_SETUP_PATH), L"kv Filter " + wide(KV_VERSION) + L" setup"},
     };
     for (const Case& c : cases)

@@ -244,7 +244,8 @@ int main(int argc, char** argv)
     fs::rename(partial, target, failure);
     if (failure)
     {
-        std::fprintf(stderr, "cannot write %s: %s\n", target.string().c_str(), failure.message().c_str());
+        std::fprintf(stderr, "cannot write %s: %s\n", target.string().c_str(),
+                     failure.message().c_str());
         return 1;
     }
     return 0;
