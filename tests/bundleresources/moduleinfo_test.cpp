@@ -1,7 +1,10 @@
 // The bundle's moduleinfo.json against the module's own factory, and the
 // snapshots it lists against the pictures in the bundle.
 
+#include "hostedplugin.h"
 #include "pluginmodule.h"
+
+#include "pluginterfaces/gui/iplugview.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -167,6 +170,30 @@ TEST_F(ModuleInfo, ListsExactlyTheSnapshotsInTheBundle)
         }
     }
     EXPECT_EQ(listedPaths, onDisk);
+}
+
+// Each picture is the editor as a host opens it, at the picture's scale.
+TEST_F(ModuleInfo, EverySnapshotHasTheEditorsSizeAtItsScale)
+{
+    std::string error;
+    auto plugin = kvrender::HostedPlugin::open(kBundle.string(), error);
+    ASSERT_TRUE(plugin) << error;
+    IPlugView* view = plugin->editController().createView(Vst::ViewType::kEditor);
+    ASSERT_NE(view, nullptr);
+    ViewRect editor;
+    ASSERT_EQ(view->getSize(&editor), kResultOk);
+    view->release();
+    ASSERT_GT(editor.getWidth(), 0);
+
+    const fs::path resources = kBundle / "Contents/Resources";
+    for (const auto& entry : info.at("Classes"))
+        for (const auto& [scale, path] : listedSnapshots(entry))
+        {
+            SCOPED_TRACE(path);
+            const auto size = pngSize(resources / path);
+            EXPECT_EQ(size.first, uint32_t(editor.getWidth() * scale + 0.5));
+            EXPECT_EQ(size.second, uint32_t(editor.getHeight() * scale + 0.5));
+        }
 }
 
 // The tool's own cases run where it is built for the machine it runs on; a Windows build checks
