@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Windows setup under Wine, run as a studio's script would run it, in a fresh prefix:
-#   1. a setup that cannot write where it installs says why, fails, and leaves nothing behind;
+#   1. a setup that cannot write where it installs (a file in the way, a read-only folder) says
+#      why, fails, and leaves nothing behind;
 #   2. a silent install over an older version (the same files, set up here as version 1.0.0.0 with
 #      one preset more) replaces it: exactly the bundle, the presets, the licence and the
 #      uninstaller where they belong, the uninstall entry with the new version; the installed
@@ -58,7 +59,8 @@ ours() {
 }
 
 expect_ours() { # the expected paths, one a line
-    diff -u <(printf '%s\n' "$@" | LC_ALL=C sort) <(ours) >&2 || fail "$stage: our paths in the prefix differ"
+    diff -u <(if [ $# -gt 0 ]; then printf '%s\n' "$@" | LC_ALL=C sort; fi) <(ours) >&2 ||
+        fail "$stage: our paths in the prefix differ"
 }
 
 reg_value() { # name: the value of the uninstall entry, empty when there is none
@@ -122,19 +124,43 @@ snapshot_factory() {
 }
 
 # --- 1. Refused, nothing written ------------------------------------------------------------
-# A file where the bundle's folder or the vendor's preset folder goes: neither can be written.
-for blocker in "$bundle" "$factory_base/KORVEL Soft"; do
-    stage="blocked by ${blocker#"$c/"}"
-    mkdir -p "$(dirname "$blocker")"
-    echo "not a folder" >"$blocker"
+# A file where the bundle's folder or the vendor's preset folder goes, or a VST 3 folder that
+# takes no new files (read-only for a user; immutable for root, whom permissions do not stop).
+read_only() { # on|off folder
+    if [ "$(id -u)" -ne 0 ]; then
+        if [ "$1" = on ]; then chmod a-w "$2"; else chmod u+w "$2"; fi
+    elif [ "$1" = on ]; then
+        chattr +i "$2" 2>/dev/null
+    else
+        chattr -i "$2"
+    fi
+}
+trap 'if [ -d "$vst3" ]; then read_only off "$vst3" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
+
+for case in "file:$bundle:is a file, not a folder" "file:$factory_base/KORVEL Soft:is a file, not a folder" \
+    "read-only:$vst3:is not writable"; do
+    IFS=: read -r kind blocker reason <<<"$case"
+    stage="blocked by ${blocker#"$c/"} ($kind)"
+    expected=()
+    if [ "$kind" = file ]; then
+        mkdir -p "$(dirname "$blocker")"
+        echo "not a folder" >"$blocker"
+        expected=("${blocker#"$c/"}")
+    else
+        mkdir -p "$blocker"
+        if ! read_only on "$blocker"; then
+            echo "skipped: $stage (no folder can be made read-only for root here)"
+            continue
+        fi
+    fi
     status=0
     run "$setup" /S || status=$?
     [ $status -eq 2 ] || fail "$stage: the setup ended with $status, not 2"
-    grep -q "Cannot install into .*is a file, not a folder" "$work/output" ||
+    grep -q "Cannot install into .*$reason" "$work/output" ||
         fail "$stage: no message saying why: $(cat "$work/output")"
-    expect_ours "${blocker#"$c/"}"
+    expect_ours "${expected[@]}"
     ! has_entry || fail "$stage: an uninstall entry was written"
-    rm "$blocker"
+    if [ "$kind" = file ]; then rm "$blocker"; else read_only off "$blocker"; fi
 done
 
 # --- 2. Over an older version, then again -----------------------------------------------------
