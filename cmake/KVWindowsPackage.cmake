@@ -5,7 +5,6 @@
 
 set(_kv_windows_packaging "${PROJECT_SOURCE_DIR}/packaging/windows")
 
-# --- Setup and zip -----------------------------------------------------------
 find_program(KV_MAKENSIS makensis)
 if(NOT KV_MAKENSIS)
     message(STATUS "No makensis (Debian's nsis): no Windows setup program")
