@@ -50,6 +50,10 @@ VIAddVersionKey /LANG=1033 "ProductVersion" "${KV_VERSION}"
 VIAddVersionKey /LANG=1033 "LegalCopyright" "2026 ${KV_PUBLISHER}; GNU GPL version 3 or later"
 
 !define MUI_ABORTWARNING
+; The GPL asks for no acceptance to run the program: the page informs, Next goes on.
+!define MUI_LICENSEPAGE_TEXT_TOP "${KV_PRODUCT} is free software under the GNU General Public License:"
+!define MUI_LICENSEPAGE_TEXT_BOTTOM "You may use ${KV_PRODUCT} without accepting anything; the licence says what you may do when you copy, change or pass it on. Click Next to install."
+!define MUI_LICENSEPAGE_BUTTON "$(^NextBtn)"
 !insertmacro MUI_PAGE_LICENSE "${KV_LICENSE}"
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_UNPAGE_CONFIRM
@@ -111,7 +115,11 @@ Function kvWritableFolder
         ${If} ${FileExists} "$1\*.*"
             ${Break}
         ${ElseIf} ${FileExists} "$1"
-            StrCpy $0 "$\"$1$\" is a file, not a folder."
+            ${If} $1 == $0
+                StrCpy $0 "there is a file of that name, not a folder."
+            ${Else}
+                StrCpy $0 "$\"$1$\" is a file, not a folder."
+            ${EndIf}
             Goto done
         ${EndIf}
         ${GetParent} $1 $1

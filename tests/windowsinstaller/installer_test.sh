@@ -137,7 +137,8 @@ read_only() { # on|off folder
 }
 trap 'if [ -d "$vst3" ]; then read_only off "$vst3" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
 
-for case in "file:$bundle:is a file, not a folder" "file:$factory_base/KORVEL Soft:is a file, not a folder" \
+for case in "file:$bundle:a file of that name, not a folder" \
+    "file:$factory_base/KORVEL Soft:is a file, not a folder" \
     "read-only:$vst3:is not writable"; do
     IFS=: read -r kind blocker reason <<<"$case"
     stage="blocked by ${blocker#"$c/"} ($kind)"
