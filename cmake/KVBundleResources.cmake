@@ -1,17 +1,26 @@
 # What the build adds to the bundle and beside it by running our own tools on
 # the built module: the editor's snapshots and moduleinfo.json in
 # kvFilter.vst3/Contents/Resources, and the factory presets in
-# presets/KORVEL Soft/kv Filter/. A cross build cannot run the tools it makes,
-# so there these steps are off by default.
+# presets/KORVEL Soft/kv Filter/. A Windows cross build runs its tools, built for
+# Windows, under Wine (scripts/wine-tool.sh), so that the files come from the
+# Windows module itself; without Wine these steps are off.
 
+set(_kv_resources_default ON)
 if(CMAKE_CROSSCOMPILING)
-    set(_kv_resources_default OFF)
-else()
-    set(_kv_resources_default ON)
+    find_program(KV_WINE wine)
+    find_program(KV_XVFB_RUN xvfb-run)
+    if(NOT KV_WINE OR NOT KV_XVFB_RUN)
+        set(_kv_resources_default OFF)
+    endif()
 endif()
 option(KV_BUNDLE_RESOURCES
        "Draw the snapshots, write moduleinfo.json and the factory presets at build time"
        ${_kv_resources_default})
+if(CMAKE_CROSSCOMPILING AND NOT _kv_resources_default)
+    message(STATUS "No Wine (or no xvfb-run): the bundle is built without moduleinfo.json and "
+                   "snapshots, and without the factory presets")
+    set(KV_BUNDLE_RESOURCES OFF CACHE BOOL "" FORCE)
+endif()
 
 # Where the factory presets are written: a preset location of the build tree.
 set(KV_PRESETS_DIR "${CMAKE_BINARY_DIR}/presets")
@@ -22,7 +31,11 @@ endif()
 
 # The tools are run, not tested: in sanitizer builds the drawing libraries'
 # caches are no reason to fail the build.
-set(_kv_run_tool ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0)
+if(CMAKE_CROSSCOMPILING)
+    set(_kv_run_tool "${PROJECT_SOURCE_DIR}/scripts/wine-tool.sh" "${CMAKE_BINARY_DIR}/wineprefix-tools")
+else()
+    set(_kv_run_tool ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0)
+endif()
 file(GLOB _kv_ui_resources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/resource/*")
 
 # The snapshots' names hold the processor's class id, which the tool knows: a

@@ -16,7 +16,7 @@ foreach(lib gtest gtest_main gmock gmock_main)
 endforeach()
 
 # The test folders that build for Windows.
-set(KV_CROSS_TEST_DIRS support scenarios windows hostfuzz)
+set(KV_CROSS_TEST_DIRS support scenarios windows hostfuzz bundleresources windowsinstaller)
 
 set(_kv_wine_env "WINEPREFIX=${KV_WINE_PREFIX}" "WINEDEBUG=-all")
 

@@ -17,6 +17,7 @@ packages=(
     liblilv-dev lilv-utils       # LV2 peers in the benchmark
     xclip                        # another X client on the clipboard in the editor tests
     g++-mingw-w64-x86-64-posix   # the Windows build
+    nsis                         # the Windows setup program (makensis)
     googletest                   # its GoogleTest, built from these sources
 )
 # Packages that pull in a desktop's worth of recommendations: only what they need.

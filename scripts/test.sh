@@ -39,5 +39,7 @@ if [ -z "${KV_TEST_QUICK:-}" ]; then
 fi
 
 echo "== Windows x64 (MinGW-w64, tests under Wine)"
+# The bundle's resources come from the Windows tools under Wine, which this run needs anyway: on,
+# also in a build folder configured when cross builds left them off.
 build_and_test build-windows "" "" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DKV_BUILD_TESTS=ON \
-    -DKV_SCENARIO_REFERENCE_DIR="$PWD/build/tests/scenarios/output"
+    -DKV_BUNDLE_RESOURCES=ON -DKV_SCENARIO_REFERENCE_DIR="$PWD/build/tests/scenarios/output"

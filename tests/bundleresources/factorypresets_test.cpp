@@ -103,7 +103,7 @@ class FactoryPresetFile : public ::testing::TestWithParam<FactoryPreset>
 
 TEST_P(FactoryPresetFile, IsAPresetOfTheProcessorWithItsStateRecord)
 {
-    IBStream* file = FileStream::open(fileOf(GetParam()).c_str(), "rb");
+    IBStream* file = FileStream::open(fileOf(GetParam()).string().c_str(), "rb");
     ASSERT_NE(file, nullptr);
     PresetFile preset(file);
     ASSERT_TRUE(preset.readChunkList());

@@ -1,7 +1,10 @@
 // The bundle's moduleinfo.json against the module's own factory, and the
 // snapshots it lists against the pictures in the bundle.
 
+#include "hostedplugin.h"
 #include "pluginmodule.h"
+
+#include "pluginterfaces/gui/iplugview.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -127,6 +130,19 @@ TEST_F(ModuleInfo, ListsEveryClassAsTheFactoryReportsIt)
     factory2->release();
 }
 
+// The ids as every host stores them: the four words of each id in hexadecimal, whatever order
+// the platform keeps their bytes in (a Windows module holds them in GUID order).
+TEST_F(ModuleInfo, NamesEachClassByTheWordsOfItsId)
+{
+    const std::map<std::string, std::string> expected = {
+        {"kv Filter", "5C2E7A143B9D4F06A1E8C3527D60B9F3"},
+        {"kv Filter Controller", "6E41D02792F35B8CC4A7160E38B5DA91"}};
+    std::map<std::string, std::string> listed;
+    for (const auto& entry : info.at("Classes"))
+        listed[entry.at("Name")] = entry.at("CID");
+    EXPECT_EQ(listed, expected);
+}
+
 TEST_F(ModuleInfo, ListsExactlyTheSnapshotsInTheBundle)
 {
     const fs::path resources = kBundle / "Contents/Resources";
@@ -155,6 +171,34 @@ TEST_F(ModuleInfo, ListsExactlyTheSnapshotsInTheBundle)
     }
     EXPECT_EQ(listedPaths, onDisk);
 }
+
+// Each picture is the editor as a host opens it, at the picture's scale.
+TEST_F(ModuleInfo, EverySnapshotHasTheEditorsSizeAtItsScale)
+{
+    std::string error;
+    auto plugin = kvrender::HostedPlugin::open(kBundle.string(), error);
+    ASSERT_TRUE(plugin) << error;
+    IPlugView* view = plugin->editController().createView(Vst::ViewType::kEditor);
+    ASSERT_NE(view, nullptr);
+    ViewRect editor;
+    ASSERT_EQ(view->getSize(&editor), kResultOk);
+    view->release();
+    ASSERT_GT(editor.getWidth(), 0);
+
+    const fs::path resources = kBundle / "Contents/Resources";
+    for (const auto& entry : info.at("Classes"))
+        for (const auto& [scale, path] : listedSnapshots(entry))
+        {
+            SCOPED_TRACE(path);
+            const auto size = pngSize(resources / path);
+            EXPECT_EQ(size.first, uint32_t(editor.getWidth() * scale + 0.5));
+            EXPECT_EQ(size.second, uint32_t(editor.getHeight() * scale + 0.5));
+        }
+}
+
+// The tool's own cases run where it is built for the machine it runs on; a Windows build checks
+// what its tool wrote from the Windows module (above).
+#ifndef _WIN32
 
 // The tool on a copy of the bundle with pictures of every sort of name beside it.
 TEST(ModuleInfoTool, ListsTheSnapshotsNamedForAClassAtTheirScales)
@@ -211,5 +255,7 @@ TEST(ModuleInfoTool, WritesNothingForAFolderThatIsNoBundle)
     EXPECT_TRUE(fs::is_empty(bundle / "Contents/Resources"));
     fs::remove_all(pattern);
 }
+
+#endif
 
 } // namespace

@@ -237,14 +237,15 @@ int main(int argc, char** argv)
         out << json.str();
         if (!out.flush())
         {
-            std::fprintf(stderr, "cannot write %s\n", partial.c_str());
+            std::fprintf(stderr, "cannot write %s\n", partial.string().c_str());
             return 1;
         }
     }
     fs::rename(partial, target, failure);
     if (failure)
     {
-        std::fprintf(stderr, "cannot write %s: %s\n", target.c_str(), failure.message().c_str());
+        std::fprintf(stderr, "cannot write %s: %s\n", target.string().c_str(),
+                     failure.message().c_str());
         return 1;
     }
     return 0;

@@ -20,13 +20,15 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(folder, failure);
     if (failure)
     {
-        std::fprintf(stderr, "cannot make %s: %s\n", folder.c_str(), failure.message().c_str());
+        std::fprintf(stderr, "cannot make %s: %s\n", folder.string().c_str(),
+                     failure.message().c_str());
         return 1;
     }
     for (const auto& preset : kvpresets::kFactoryPresets)
     {
         std::string error;
-        if (!kvpresets::writePreset(preset, folder / kvpresets::presetFileName(preset), error))
+        if (!kvpresets::writePreset(preset, (folder / kvpresets::presetFileName(preset)).string(),
+                                    error))
         {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 1;
