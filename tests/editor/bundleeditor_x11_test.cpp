@@ -392,39 +392,32 @@ TEST_F(BundleEditor, TabWalksTheControlsInTheDescriptionsOrder)
 {
     window->moveTo(Layout::kWidth / 2, 30);
     settle();
-    // A step on each: Up for knobs and sliders, Return for switches.
-    struct Stop
-    {
-        std::optional<ParamID> id; // none: the About button, which edits no parameter
-        unsigned long key;
-    };
-    const Stop order[] = {{kFrequencyId, XK_Up},    {kDepthId, XK_Up},   {kDegreeId, XK_Up},
-                          {kRateId, XK_Up},         {kQFactorId, XK_Up}, {kHighPassId, XK_Return},
-                          {kBypassId, XK_Return},   {kLevelId, XK_Up},   {kMixId, XK_Down},
-                          {std::nullopt, XK_Return}};
-    const auto stepAndCheck = [&](const Stop& stop)
+    const auto stepAndCheck = [&](const kvtest::FocusStop& stop)
     {
         handler->edits.clear();
-        window->holdKey(stop.key, true);
-        window->holdKey(stop.key, false);
+        const unsigned long key = stop.key == kvtest::StepKey::up     ? XK_Up
+                                  : stop.key == kvtest::StepKey::down ? XK_Down
+                                                                      : XK_Return;
+        window->holdKey(key, true);
+        window->holdKey(key, false);
         settle();
         if (stop.id)
             expectOneGesture(*stop.id);
         else
             EXPECT_TRUE(handler->edits.empty());
     };
-    for (const Stop& stop : order)
+    for (const auto& stop : kvtest::kFocusOrder)
     {
         type("\t");
         stepAndCheck(stop);
     }
     // Without an embedder to hand the keys to, the focus wraps around, both ways.
     type("\t");
-    stepAndCheck(order[0]);
+    stepAndCheck(kvtest::kFocusOrder[0]);
     window->holdKey(XK_Shift_L, true);
     type("\t");
     window->holdKey(XK_Shift_L, false);
-    stepAndCheck(order[std::size(order) - 1]);
+    stepAndCheck(kvtest::kFocusOrder[std::size(kvtest::kFocusOrder) - 1]);
 }
 
 TEST_F(BundleEditor, EscapeOrTextThatIsNoValueChangesNothing)

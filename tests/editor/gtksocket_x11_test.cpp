@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "componenthandler.h"
+#include "editorchecks.h"
 #include "editorlayout.h"
 #include "plugframe.h"
 #include "pluginmodule.h"
@@ -24,6 +25,8 @@
 #include <gtk/gtkx.h>
 
 #include <chrono>
+#include <iterator>
+#include <thread>
 #include <functional>
 #include <set>
 
@@ -133,11 +136,36 @@ class GtkSocketHost : public ::testing::Test
         } while (std::chrono::steady_clock::now() < end);
     }
 
-    // Pumps until `done` holds, for two seconds at most.
-    void pumpUntil(const std::function<bool()>& done)
+    // Runs GTK and the plug-in until neither has anything left to take: input and messages
+    // between them (the socket forwards keys, the editor asks for them) go back and forth.
+    void settle()
     {
-        for (int i = 0; i < 100 && !done(); ++i)
+        for (int round = 0; round < 20; ++round)
+        {
+            XSync(xdisplay, False);
+            bool busy = false;
+            while (gtk_events_pending())
+            {
+                busy = true;
+                gtk_main_iteration_do(FALSE);
+            }
+            runLoop->settle();
+            if (!busy && round > 0)
+                return;
+        }
+    }
+
+    // Pumps until `done` holds, for ten seconds at most; a slow machine only takes longer.
+    bool pumpUntil(const std::function<bool()>& done)
+    {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done())
+        {
+            if (std::chrono::steady_clock::now() > limit)
+                return false;
             pump(20);
+        }
+        return true;
     }
 
     void attach()
@@ -148,7 +176,7 @@ class GtkSocketHost : public ::testing::Test
             kResultTrue);
         attached = true;
         pumpUntil([&] { return plugsAdded > 0; });
-        pump(100);
+        settle();
     }
 
     Window plugWindow() const
@@ -174,17 +202,75 @@ class GtkSocketHost : public ::testing::Test
         return colours;
     }
 
-    void clickInEditor(int x, int y)
+    void pointTo(Window window, int x, int y)
     {
         int rootX = 0, rootY = 0;
         Window child = 0;
-        XTranslateCoordinates(xdisplay, plugWindow(), DefaultRootWindow(xdisplay), x, y, &rootX,
-                              &rootY, &child);
+        XTranslateCoordinates(xdisplay, window, DefaultRootWindow(xdisplay), x, y, &rootX, &rootY,
+                              &child);
         XTestFakeMotionEvent(xdisplay, DefaultScreen(xdisplay), rootX, rootY, CurrentTime);
-        pump(60);
-        XTestFakeButtonEvent(xdisplay, 1, True, CurrentTime);
-        XTestFakeButtonEvent(xdisplay, 1, False, CurrentTime);
-        pump(100);
+        settle();
+    }
+
+    void clickInEditor(int x, int y, int clicks = 1)
+    {
+        pointTo(plugWindow(), x, y);
+        for (int i = 0; i < clicks; ++i)
+        {
+            XTestFakeButtonEvent(xdisplay, 1, True, CurrentTime);
+            XTestFakeButtonEvent(xdisplay, 1, False, CurrentTime);
+        }
+        settle();
+    }
+
+    void tap(KeySym key, KeySym modifier = 0)
+    {
+        if (modifier)
+            XTestFakeKeyEvent(xdisplay, XKeysymToKeycode(xdisplay, modifier), True, CurrentTime);
+        XTestFakeKeyEvent(xdisplay, XKeysymToKeycode(xdisplay, key), True, CurrentTime);
+        XTestFakeKeyEvent(xdisplay, XKeysymToKeycode(xdisplay, key), False, CurrentTime);
+        if (modifier)
+            XTestFakeKeyEvent(xdisplay, XKeysymToKeycode(xdisplay, modifier), False, CurrentTime);
+        settle();
+    }
+
+    // The X keyboard focus on GTK's window, as a window manager would give it to the window
+    // the user works in.
+    Window focusTheToplevel()
+    {
+        const Window window = GDK_WINDOW_XID(gtk_widget_get_window(toplevel));
+        XSetInputFocus(xdisplay, window, RevertToParent, CurrentTime);
+        settle();
+        return window;
+    }
+
+    Window inputFocus() const
+    {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(xdisplay, &focus, &revert);
+        return focus;
+    }
+
+    // The top-level window that holds the keyboard focus (GTK keeps it on a window of its own
+    // inside its top-level window).
+    Window focusedTopLevel() const
+    {
+        Window window = inputFocus();
+        for (;;)
+        {
+            Window root = 0, parent = 0;
+            Window* children = nullptr;
+            unsigned int count = 0;
+            if (window <= PointerRoot ||
+                !XQueryTree(xdisplay, window, &root, &parent, &children, &count))
+                return 0;
+            if (children)
+                XFree(children);
+            if (parent == root)
+                return window;
+            window = parent;
+        }
     }
 
     static bool gtkReady;
@@ -239,7 +325,7 @@ TEST_F(GtkSocketHost, PointerReachesTheEditorAndItAsksForTheKeys)
     attach();
     ASSERT_NE(plugWindow(), 0u);
     gtk_widget_grab_focus(entry);
-    pump(20);
+    settle();
     ASSERT_TRUE(gtk_widget_is_focus(entry));
     clickInEditor(Layout::kHPX, Layout::kHPY);
     ASSERT_EQ(handler->edits.size(), 3u);
@@ -249,6 +335,82 @@ TEST_F(GtkSocketHost, PointerReachesTheEditorAndItAsksForTheKeys)
     // The click gave a control the focus; the editor asked the socket for the keyboard.
     pumpUntil([&] { return gtk_widget_is_focus(socket) != FALSE; });
     EXPECT_TRUE(gtk_widget_is_focus(socket));
+}
+
+// Keys reach the editor through the socket (the pointer is over GTK's entry, the X focus on
+// GTK's window): Tab from the entry enters at the first control, Tab and Shift + Tab walk the
+// description's order, and past either end the socket gets the keys back and moves on.
+TEST_F(GtkSocketHost, TabWalksTheEditorAndHandsTheKeysBackAtBothEnds)
+{
+    attach();
+    ASSERT_NE(plugWindow(), 0u);
+    focusTheToplevel();
+    pointTo(GDK_WINDOW_XID(gtk_widget_get_window(entry)), 5, 5);
+    gtk_widget_grab_focus(entry);
+    settle();
+    const auto stepAndCheck = [&](const kvtest::FocusStop& stop)
+    {
+        handler->edits.clear();
+        tap(stop.key == kvtest::StepKey::up     ? XK_Up
+            : stop.key == kvtest::StepKey::down ? XK_Down
+                                                : XK_Return);
+        if (stop.id)
+        {
+            ASSERT_TRUE(pumpUntil([&] { return handler->edits.size() >= 3; })) << *stop.id;
+            EXPECT_EQ(handler->edits[1].id, *stop.id);
+        }
+        else
+        {
+            EXPECT_TRUE(handler->edits.empty());
+        }
+    };
+    for (const auto& stop : kvtest::kFocusOrder)
+    {
+        tap(XK_Tab);
+        ASSERT_TRUE(pumpUntil([&] { return gtk_widget_is_focus(socket) != FALSE; }));
+        stepAndCheck(stop);
+    }
+    tap(XK_Tab);
+    EXPECT_TRUE(pumpUntil([&] { return gtk_widget_is_focus(socket) == FALSE; }))
+        << "past the last control the socket took the keys back";
+
+    // Backwards: into the editor at its last control, out again before its first.
+    gtk_widget_grab_focus(entry);
+    settle();
+    tap(XK_Tab, XK_Shift_L);
+    ASSERT_TRUE(pumpUntil([&] { return gtk_widget_is_focus(socket) != FALSE; }));
+    stepAndCheck(kvtest::kFocusOrder[std::size(kvtest::kFocusOrder) - 1]);
+    for (size_t i = 1; i < std::size(kvtest::kFocusOrder); ++i)
+        tap(XK_Tab, XK_Shift_L);
+    stepAndCheck(kvtest::kFocusOrder[0]);
+    tap(XK_Tab, XK_Shift_L);
+    EXPECT_TRUE(pumpUntil([&] { return gtk_widget_is_focus(entry) != FALSE; }))
+        << "before the first control the keys went back to the entry";
+}
+
+// A field opened in the socket takes the X keyboard itself (a host's toolkit may run its own
+// key bindings before it forwards anything) and gives it back to GTK's window when it closes,
+// which puts it where it keeps it.
+TEST_F(GtkSocketHost, AFieldHoldsTheKeyboardAndGivesItBack)
+{
+    attach();
+    const Window plug = plugWindow();
+    ASSERT_NE(plug, 0u);
+    const Window gtkWindow = focusTheToplevel();
+    ASSERT_EQ(inputFocus(), gtkWindow);
+    for (const char* keys : {"1200\r", "1500\x1b"})
+    {
+        clickInEditor(Layout::kFrequencyX, Layout::kFrequencyTextY, 2);
+        EXPECT_TRUE(pumpUntil([&] { return inputFocus() == plug; })) << keys;
+        for (const char* k = keys; *k; ++k)
+            tap(*k == '\r' ? XK_Return : *k == '\x1b' ? XK_Escape : static_cast<KeySym>(*k));
+        EXPECT_TRUE(
+            pumpUntil([&] { return inputFocus() != plug && focusedTopLevel() == gtkWindow; }))
+            << keys;
+        // Two clicks later on are no double-click with these.
+        std::this_thread::sleep_for(std::chrono::milliseconds(350));
+    }
+    EXPECT_EQ(kvtest::textOf(*controller, kFrequencyId), "1200");
 }
 
 } // namespace

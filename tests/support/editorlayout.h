@@ -3,8 +3,34 @@
 // Where the plug-in's editor (plug.uidesc) puts its controls, in editor units, for the tests that
 // drive it with a pointer and a keyboard.
 
+#include "plugids.h"
+
+#include <optional>
+
 namespace kvtest
 {
+
+// The controls in the order Tab visits them (the description's), and a key that changes each
+// by one step from its default: the arrows for knobs and sliders (Mix sits at its top), Return
+// for switches. The About button edits no parameter.
+enum class StepKey
+{
+    up,
+    down,
+    enter,
+};
+struct FocusStop
+{
+    std::optional<Steinberg::Vst::ParamID> id;
+    StepKey key;
+};
+inline constexpr FocusStop kFocusOrder[] = {
+    {Steinberg::Vst::kFrequencyId, StepKey::up}, {Steinberg::Vst::kDepthId, StepKey::up},
+    {Steinberg::Vst::kDegreeId, StepKey::up},    {Steinberg::Vst::kRateId, StepKey::up},
+    {Steinberg::Vst::kQFactorId, StepKey::up},   {Steinberg::Vst::kHighPassId, StepKey::enter},
+    {Steinberg::Vst::kBypassId, StepKey::enter}, {Steinberg::Vst::kLevelId, StepKey::up},
+    {Steinberg::Vst::kMixId, StepKey::down},     {std::nullopt, StepKey::enter},
+};
 
 struct EditorLayout
 {
