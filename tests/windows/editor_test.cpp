@@ -36,6 +36,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <set>
 #include <string>
@@ -418,6 +419,74 @@ TEST_F(BundleEditor, EscapeOrTextThatIsNoValueChangesNothing)
     // The field has closed: the knob above takes a drag as before.
     drag(Layout::kFrequencyX, Layout::kFrequencyY, Layout::kFrequencyX, Layout::kFrequencyY - 20);
     oneGesture(kFrequencyId);
+    EXPECT_EQ(view->removed(), kResultOk);
+}
+
+// A key as Windows brings it to the focused window, with Shift or Ctrl held in the thread's
+// key state (which the editor reads) while it is taken.
+void pressKey(kvhost::Win32HostWindow& window, WPARAM key, bool shift = false, bool ctrl = false,
+              wchar_t character = 0)
+{
+    BYTE state[256] = {};
+    GetKeyboardState(state);
+    BYTE held[256];
+    std::copy(std::begin(state), std::end(state), std::begin(held));
+    held[VK_SHIFT] = shift ? 0x80 : 0;
+    held[VK_CONTROL] = ctrl ? 0x80 : 0;
+    SetKeyboardState(held);
+    HWND child = window.firstChild();
+    PostMessageW(child, WM_KEYDOWN, key, 1);
+    if (character)
+        PostMessageW(child, WM_CHAR, character, 1);
+    PostMessageW(child, WM_KEYUP, key, 1 | (1u << 30) | (1u << 31));
+    window.pump(30);
+    SetKeyboardState(state);
+}
+
+TEST_F(BundleEditor, TabWalksTheControlsAndGivesTheKeysBackToTheHostAtTheEnds)
+{
+    attach();
+    HWND host = static_cast<HWND>(window.parentHandle());
+    const auto stepAndCheck = [&](const kvtest::FocusStop& stop)
+    {
+        handler.edits.clear();
+        pressKey(window, stop.key == kvtest::StepKey::up     ? VK_UP
+                         : stop.key == kvtest::StepKey::down ? VK_DOWN
+                                                             : VK_RETURN);
+        if (stop.id)
+            oneGesture(*stop.id);
+        else
+            EXPECT_TRUE(handler.edits.empty());
+    };
+    SetFocus(window.firstChild()); // as a click in the editor would
+    for (const auto& stop : kvtest::kFocusOrder)
+    {
+        pressKey(window, VK_TAB, false, false, L'\t');
+        stepAndCheck(stop);
+    }
+    pressKey(window, VK_TAB, false, false, L'\t');
+    EXPECT_EQ(GetFocus(), host) << "past the last control the host has the keys";
+
+    SetFocus(window.firstChild());
+    pressKey(window, VK_TAB, true, false, L'\t');
+    stepAndCheck(kvtest::kFocusOrder[std::size(kvtest::kFocusOrder) - 1]);
+    for (size_t i = 1; i < std::size(kvtest::kFocusOrder); ++i)
+        pressKey(window, VK_TAB, true, false, L'\t');
+    stepAndCheck(kvtest::kFocusOrder[0]);
+    pressKey(window, VK_TAB, true, false, L'\t');
+    EXPECT_EQ(GetFocus(), host) << "before the first control the host has the keys";
+    EXPECT_EQ(view->removed(), kResultOk);
+}
+
+// Windows types Ctrl + A as the control character 1; the field reads the key as the shortcut.
+TEST_F(BundleEditor, CtrlASelectsTheWholeField)
+{
+    attach();
+    typeInto(Layout::kFrequencyX, Layout::kFrequencyTextY, L"12");
+    pressKey(window, 'A', false, true, L'\x01');
+    window.type(L"900\n");
+    window.pump(100);
+    EXPECT_EQ(textOf(kFrequencyId), "900");
     EXPECT_EQ(view->removed(), kResultOk);
 }
 
