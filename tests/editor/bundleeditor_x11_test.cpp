@@ -4,6 +4,7 @@
 // the About text appear.
 
 #include "componenthandler.h"
+#include "editorcases.h"
 #include "editorchecks.h"
 #include "editorlayout.h"
 #include "editorhost.h"
@@ -249,18 +250,7 @@ TEST_F(BundleEditor, AboutButtonShowsTheInfoText)
 
 TEST_F(BundleEditor, CtrlClickGivesBackTheParametersOwnDefault)
 {
-    struct Case
-    {
-        ParamID id;
-        int dragFromX, dragFromY, dragToX, dragToY;
-        const char* defaultText;
-    };
-    const Case cases[] = {
-        {kFrequencyId, Layout::kFrequencyX, Layout::kFrequencyY, Layout::kFrequencyX,
-         Layout::kFrequencyY + 50, "2000"},
-        {kLevelId, Layout::kLevelHandleX, Layout::kLevelY, 150, Layout::kLevelY, "0.00"},
-    };
-    for (const Case& c : cases)
+    for (const auto& c : kvtest::kDefaultGestureCases)
     {
         drag(c.dragFromX, c.dragFromY, c.dragToX, c.dragToY);
         ASSERT_NE(textOf(c.id), c.defaultText) << "the drag moved it";
@@ -274,27 +264,14 @@ TEST_F(BundleEditor, CtrlClickGivesBackTheParametersOwnDefault)
 
 TEST_F(BundleEditor, TypedValueIsReadAsTheHostReadsIt)
 {
-    struct Case
+    for (const auto& c : kvtest::kTypedEntryCases)
     {
-        ParamID id;
-        int x, y;
-        const char* keys;
-        const char* text; // what the keys leave in the field
-        const char* shown;
-    };
-    const Case cases[] = {
-        {kFrequencyId, Layout::kFrequencyX, Layout::kFrequencyTextY, "1200", "1200", "1200"},
-        {kFrequencyId, Layout::kFrequencyX, Layout::kFrequencyTextY, "850 Hz", "850 Hz", "850"},
-        {kFrequencyId, Layout::kFrequencyX, Layout::kFrequencyTextY, "2577\b\b00", "2500", "2500"},
-        {kLevelId, Layout::kLevelTextX, Layout::kLevelY, "-6", "-6", "-6.00"}};
-    for (const Case& c : cases)
-    {
+        SCOPED_TRACE(c.text);
         handler->edits.clear();
         doubleClick(c.x, c.y);
-        type(std::string(c.keys) + "\n");
-        EXPECT_NEAR(expectOneGesture(c.id), kvtest::valueOfText(*controller, c.id, c.text), 1e-6)
-            << c.keys;
-        EXPECT_EQ(handler->edits.size(), 3u) << c.keys;
+        type(c.keys);
+        EXPECT_EQ(handler->edits.size(), 3u);
+        EXPECT_NEAR(expectOneGesture(c.id), kvtest::valueOfText(*controller, c.id, c.text), 1e-6);
         EXPECT_EQ(textOf(c.id), c.shown);
     }
 }
@@ -423,7 +400,7 @@ TEST_F(BundleEditor, TabWalksTheControlsInTheDescriptionsOrder)
 TEST_F(BundleEditor, EscapeOrTextThatIsNoValueChangesNothing)
 {
     const std::string before = textOf(kFrequencyId);
-    for (const char* keys : {"1200\x1b", "abc\n"})
+    for (const char* keys : kvtest::kEntriesThatChangeNothing)
     {
         doubleClick(Layout::kFrequencyX, Layout::kFrequencyTextY);
         type(keys);

@@ -5,6 +5,7 @@
 // the Windows architecture and the keyboard focus follows Windows'.
 
 #include "componenthandler.h"
+#include "editorcases.h"
 #include "editorchecks.h"
 #include "editorlayout.h"
 #include "loadedbundle.h"
@@ -109,6 +110,12 @@ std::array<double, 3> meanOf(const std::vector<uint32_t>& pixels, int width, int
     for (double& s : sum)
         s /= size * size;
     return sum;
+}
+
+// The shared cases' ASCII keys as the UTF-16 that WM_CHAR brings.
+std::wstring widened(const char* ascii)
+{
+    return std::wstring(ascii, ascii + std::char_traits<char>::length(ascii));
 }
 
 struct ComForTheTest
@@ -350,19 +357,8 @@ TEST_F(BundleEditor, ClosingLeavesNoWindowOrTimerBehind)
 
 TEST_F(BundleEditor, CtrlClickGivesBackTheParametersOwnDefault)
 {
-    struct Case
-    {
-        ParamID id;
-        int dragFromX, dragFromY, dragToX, dragToY;
-        const char* defaultText;
-    };
-    const Case cases[] = {
-        {kFrequencyId, Layout::kFrequencyX, Layout::kFrequencyY, Layout::kFrequencyX,
-         Layout::kFrequencyY + 50, "2000"},
-        {kLevelId, Layout::kLevelHandleX, Layout::kLevelY, 150, Layout::kLevelY, "0.00"},
-    };
     attach();
-    for (const Case& c : cases)
+    for (const auto& c : kvtest::kDefaultGestureCases)
     {
         drag(c.dragFromX, c.dragFromY, c.dragToX, c.dragToY);
         ASSERT_NE(textOf(c.id), c.defaultText) << "the drag moved it";
@@ -377,27 +373,12 @@ TEST_F(BundleEditor, CtrlClickGivesBackTheParametersOwnDefault)
 
 TEST_F(BundleEditor, TypedValueIsReadAsTheHostReadsIt)
 {
-    struct Case
-    {
-        ParamID id;
-        int x, y;
-        const wchar_t* keys;
-        const char* text; // what the keys leave in the field
-        const char* shown;
-    };
-    const Case cases[] = {
-        {kFrequencyId, Layout::kFrequencyX, Layout::kFrequencyTextY, L"1200\n", "1200", "1200"},
-        {kFrequencyId, Layout::kFrequencyX, Layout::kFrequencyTextY, L"850 Hz\n", "850 Hz", "850"},
-        {kFrequencyId, Layout::kFrequencyX, Layout::kFrequencyTextY, L"2577\b\b00\n", "2500",
-         "2500"},
-        {kLevelId, Layout::kLevelTextX, Layout::kLevelY, L"-6\n", "-6", "-6.00"},
-    };
     attach();
-    for (const Case& c : cases)
+    for (const auto& c : kvtest::kTypedEntryCases)
     {
         SCOPED_TRACE(c.text);
         handler.edits.clear();
-        typeInto(c.x, c.y, c.keys);
+        typeInto(c.x, c.y, widened(c.keys));
         EXPECT_EQ(handler.edits.size(), 3u);
         EXPECT_NEAR(oneGesture(c.id), valueOfText(c.id, c.text), 1e-6);
         EXPECT_EQ(textOf(c.id), c.shown);
@@ -409,10 +390,10 @@ TEST_F(BundleEditor, EscapeOrTextThatIsNoValueChangesNothing)
 {
     attach();
     const std::string before = textOf(kFrequencyId);
-    for (const wchar_t* keys : {L"1200\x1b", L"abc\n"})
+    for (const char* keys : kvtest::kEntriesThatChangeNothing)
     {
-        SCOPED_TRACE(keys[0] == L'1' ? "Escape" : "no number");
-        typeInto(Layout::kFrequencyX, Layout::kFrequencyTextY, keys);
+        SCOPED_TRACE(keys);
+        typeInto(Layout::kFrequencyX, Layout::kFrequencyTextY, widened(keys));
         EXPECT_TRUE(handler.edits.empty());
         EXPECT_EQ(textOf(kFrequencyId), before);
     }
