@@ -191,6 +191,21 @@ void X11HostWindow::holdKey(unsigned long keysym, bool down)
     XFlush(display);
 }
 
+void X11HostWindow::typeSymbol(unsigned long keysym)
+{
+    if (!display)
+        return;
+    int minCode = 0, maxCode = 0;
+    XDisplayKeycodes(display, &minCode, &maxCode);
+    const auto spare = static_cast<KeyCode>(maxCode); // the last code, unused by common layouts
+    KeySym symbols[] = {static_cast<KeySym>(keysym), static_cast<KeySym>(keysym)};
+    XChangeKeyboardMapping(display, spare, 2, symbols, 1);
+    XSync(display, False);
+    XTestFakeKeyEvent(display, spare, True, CurrentTime);
+    XTestFakeKeyEvent(display, spare, False, CurrentTime);
+    XSync(display, False);
+}
+
 void X11HostWindow::takeKeyboardFocus()
 {
     if (!display)

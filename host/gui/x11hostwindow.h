@@ -47,6 +47,9 @@ class X11HostWindow
     void press(int button = 1);
     void release(int button = 1);
     void holdKey(unsigned long keysym, bool down);
+    // Presses and releases a key that types `keysym` though the keyboard map has none: a
+    // spare key code is given that symbol first, as input methods and xdotool do.
+    void typeSymbol(unsigned long keysym);
     void sync();
 
     // The X keyboard focus: given to this window as a host that only reparents keeps it, and

@@ -8,6 +8,7 @@
 
 #include "vstgui/lib/controls/cknob.h"
 #include "vstgui/lib/controls/cslider.h"
+#include "vstgui/lib/controls/ctextedit.h"
 #include "vstgui/vstguiinit.h"
 
 #include <X11/keysym.h>
@@ -300,6 +301,40 @@ TEST_F(X11Editor, SpeaksXEmbedAsAClient)
             });
         EXPECT_EQ(requests, std::vector<long>{kRequestFocus}) << i;
     }
+    detach(editor);
+}
+
+// Keys carry symbols of any script (the layout's, or ones an input method maps in); the field
+// gets their characters whole, and Ctrl + A as the shortcut, not X's control character.
+TEST_F(X11Editor, TypedSymbolsOfAnyScriptArriveWhole)
+{
+    VST3Editor* editor = attachEditor();
+    settle();
+    window->moveTo(260, 30);
+    settle();
+    window->press();
+    window->release();
+    window->press();
+    window->release();
+    settle();
+    auto* field = dynamic_cast<CTextEdit*>(editor->getFrame()->getFocusView());
+    ASSERT_NE(field, nullptr) << "a double-click opens the value for typing";
+    const unsigned long symbols[] = {XK_eacute, XK_Cyrillic_zhe, 0x10020ac /* Unicode's euro */};
+    for (unsigned long symbol : symbols)
+    {
+        window->typeSymbol(symbol);
+        settle();
+    }
+    EXPECT_EQ(field->getText(), "\xc3\xa9\xd0\xb6\xe2\x82\xac");
+    window->holdKey(XK_Control_L, true);
+    window->holdKey(XK_a, true);
+    window->holdKey(XK_a, false);
+    window->holdKey(XK_Control_L, false);
+    settle();
+    EXPECT_TRUE(field->isAllSelected());
+    window->holdKey(XK_Escape, true);
+    window->holdKey(XK_Escape, false);
+    settle();
     detach(editor);
 }
 

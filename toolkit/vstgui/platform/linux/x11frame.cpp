@@ -300,6 +300,14 @@ class X11Frame::Impl
                 applyKeyboardState();
             }
             break;
+        case MappingNotify:
+            // A new keyboard layout, or symbols an input method maps onto spare keys: Xlib
+            // reads keys with the map it holds until told.
+            {
+                XMappingEvent mapping = event.xmapping;
+                XRefreshKeyboardMapping(&mapping);
+            }
+            break;
         case KeyPress:
             lastEventTime = event.xkey.time;
             frame->platformKeyDown(keyCodeOf(event.xkey), CFrame::KeySource::window);
