@@ -2,18 +2,7 @@
 -- two seconds of the master bus.
 local kv = dofile(os.getenv("KV_SCRIPT_DIR") .. "/kvsession.lua")
 
-kv.use_dummy_backend()
-if load_session(kv.env("KV_SESSION_DIR"), kv.env("KV_SESSION_NAME")) == nil then
-	kv.fail("cannot load the session")
-end
-local track = Session:route_by_name("Signal")
-if track:isnil() then
-	kv.fail("the track is gone")
-end
-local filter = kv.plugin_on(track, "kv Filter")
-if filter == nil then
-	kv.fail("kv Filter is gone from the track")
-end
+local filter = kv.load_filter()
 kv.report("KV-GOT", filter)
 
 local export = Session:simple_export()

@@ -75,4 +75,21 @@ function M.plugin_on(route, name)
 	end
 end
 
+-- Loads the saved session and answers kv Filter on its "Signal" track.
+function M.load_filter()
+	M.use_dummy_backend()
+	if load_session(M.env("KV_SESSION_DIR"), M.env("KV_SESSION_NAME")) == nil then
+		M.fail("cannot load the session")
+	end
+	local track = Session:route_by_name("Signal")
+	if track:isnil() then
+		M.fail("the track is gone")
+	end
+	local filter = M.plugin_on(track, "kv Filter")
+	if filter == nil then
+		M.fail("kv Filter is gone from the track")
+	end
+	return filter
+end
+
 return M

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 namespace kvardour
 {
@@ -46,31 +47,41 @@ bool isEmbeddable(Display* display, Window window)
     return found;
 }
 
-// The editor's own window, not a host's socket of the same size around it.
-XDriver::Found findSized(Display* display, Window window, int width, int height)
+std::vector<Window> childrenOf(Display* display, Window window)
 {
     Window root = 0, parent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
-    XDriver::Found found;
-    if (!XQueryTree(display, window, &root, &parent, &children, &count))
-        return found;
-    for (unsigned int i = 0; i < count && !found.window; ++i)
+    std::vector<Window> found;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) && children)
     {
-        found = findSized(display, children[i], width, height);
+        found.assign(children, children + count);
+        XFree(children);
+    }
+    return found;
+}
+
+// The editor's own window, not a host's socket of the same size around it.
+XDriver::Found findSized(Display* display, Window window, int width, int height)
+{
+    XDriver::Found found;
+    for (Window child : childrenOf(display, window))
+    {
+        found = findSized(display, child, width, height);
+        if (found.window)
+            return found;
         XWindowAttributes attributes{};
-        if (!found.window && XGetWindowAttributes(display, children[i], &attributes) &&
+        if (XGetWindowAttributes(display, child, &attributes) &&
             attributes.map_state == IsViewable && attributes.width == width &&
-            attributes.height == height && isEmbeddable(display, children[i]))
+            attributes.height == height && isEmbeddable(display, child))
         {
             Window ignored = 0;
-            found.window = children[i];
-            XTranslateCoordinates(display, children[i], root, 0, 0, &found.rootX, &found.rootY,
-                                  &ignored);
+            found.window = child;
+            XTranslateCoordinates(display, child, DefaultRootWindow(display), 0, 0, &found.rootX,
+                                  &found.rootY, &ignored);
+            return found;
         }
     }
-    if (children)
-        XFree(children);
     return found;
 }
 
@@ -79,17 +90,13 @@ XDriver::Found findTitled(Display* display, Window window, const std::string& ti
 {
     if (titleContains(display, window, title))
         return findSized(display, window, width, height);
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    XDriver::Found found;
-    if (!XQueryTree(display, window, &root, &parent, &children, &count))
-        return found;
-    for (unsigned int i = 0; i < count && !found.window; ++i)
-        found = findTitled(display, children[i], title, width, height);
-    if (children)
-        XFree(children);
-    return found;
+    for (Window child : childrenOf(display, window))
+    {
+        const XDriver::Found found = findTitled(display, child, title, width, height);
+        if (found.window)
+            return found;
+    }
+    return {};
 }
 
 } // namespace

@@ -54,17 +54,8 @@ const Scenario kScenarios[] = {
 // Every parameter of the store, as a host's automation at the start of a block.
 void addChanges(kvhost::ParameterChanges& changes, const ParamStore& s)
 {
-    const double values[kNumParams] = {s.level,
-                                       s.frequency,
-                                       s.depth,
-                                       s.degree,
-                                       s.rate,
-                                       s.qFactor,
-                                       s.mix,
-                                       s.highPass ? 1.0 : 0.0,
-                                       s.bypass ? 1.0 : 0.0};
     for (ParamID id = 0; id < kNumParams; ++id)
-        changes.add(id, values[id]);
+        changes.add(id, storeValue(s, id));
 }
 
 // The output, interleaved left and right, of noise played through the scenario.

@@ -3,6 +3,8 @@
 // field asks of the window, one key taken once when host and window both bring it, and the
 // clipboard in a text field.
 
+#include "testhelpers.h"
+
 #include "vstgui/lib/cframe.h"
 #include "vstgui/lib/controls/ctextedit.h"
 #include "vstgui/lib/iplatformframe.h"
@@ -57,21 +59,8 @@ struct FocusTarget : CView
     int ups = 0;
 };
 
-VstKeyCode key(int32_t virt, int32_t modifier = 0)
-{
-    VstKeyCode k;
-    k.virt = virt;
-    k.modifier = modifier;
-    return k;
-}
-
-VstKeyCode character(int32_t c, int32_t modifier = 0)
-{
-    VstKeyCode k;
-    k.character = c;
-    k.modifier = modifier;
-    return k;
-}
+using kvtest::character;
+using kvtest::key;
 
 struct Keyboard : ::testing::Test
 {

@@ -11,6 +11,23 @@
 namespace kvtest
 {
 
+// A key as the frame takes it: a virtual key, or a character, with modifiers.
+inline VSTGUI::VstKeyCode key(int32_t virt, int32_t modifier = 0)
+{
+    VSTGUI::VstKeyCode k;
+    k.virt = virt;
+    k.modifier = modifier;
+    return k;
+}
+
+inline VSTGUI::VstKeyCode character(int32_t c, int32_t modifier = 0)
+{
+    VSTGUI::VstKeyCode k;
+    k.character = c;
+    k.modifier = modifier;
+    return k;
+}
+
 // Records what a control tells its listeners, as short lines.
 struct ControlLog : VSTGUI::IControlListener
 {

@@ -18,21 +18,8 @@ using namespace VSTGUI;
 namespace
 {
 
-VstKeyCode key(int32_t virt, int32_t modifier = 0)
-{
-    VstKeyCode k;
-    k.virt = virt;
-    k.modifier = modifier;
-    return k;
-}
-
-VstKeyCode character(int32_t c, int32_t modifier = 0)
-{
-    VstKeyCode k;
-    k.character = c;
-    k.modifier = modifier;
-    return k;
-}
+using kvtest::character;
+using kvtest::key;
 
 struct EditCase
 {
