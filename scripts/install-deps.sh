@@ -14,7 +14,8 @@ packages=(
     clang-format
     libgtk-3-dev                 # a GtkSocket embedder for the editor tests
     lintian dpkg-dev man-db      # the Debian package and its checks
-    liblilv-dev lilv-utils       # LV2 peers in the benchmark
+    liblilv-dev lilv-utils       # LV2 peers in the benchmark; the LV2 tests' host
+    lv2-dev sordi                # the LV2 plug-in's headers; lv2_validate and its sord_validate
     g++-mingw-w64-x86-64-posix   # the Windows build
     googletest                   # its GoogleTest, built from these sources
 )
