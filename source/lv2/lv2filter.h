@@ -32,8 +32,6 @@ class Lv2Filter
     // control port is missing.
     void run(uint32_t sampleCount);
 
-    const Steinberg::Vst::ParamStore& currentStore() const { return store; }
-
   private:
     // Takes the control ports that changed since the last call into the store; answers
     // whether any did.
