@@ -55,11 +55,13 @@ set(KV_USER_LV2_DIR "$ENV{HOME}/.lv2" CACHE PATH
 if(TARGET kv_filter_lv2)
     function(kv_install_lv2 lv2_dir component)
         get_filename_component(bundle "${KV_LV2_BUNDLE_DIR}" NAME)
-        install(TARGETS kv_filter_lv2
+        install(TARGETS kv_filter_lv2 kv_filter_lv2_ui
             LIBRARY DESTINATION "${lv2_dir}/${bundle}"
             PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
             COMPONENT ${component} ${ARGN})
         install(FILES ${KV_LV2_TTL_FILES} DESTINATION "${lv2_dir}/${bundle}"
+            COMPONENT ${component} ${ARGN})
+        install(DIRECTORY "${KV_LV2_BUNDLE_DIR}/resources" DESTINATION "${lv2_dir}/${bundle}"
             COMPONENT ${component} ${ARGN})
     endfunction()
     kv_install_lv2(lib/lv2 plugin)

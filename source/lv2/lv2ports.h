@@ -15,6 +15,8 @@ namespace lv2
 {
 
 inline constexpr const char* kPluginUri = "https://www.korvel-soft.com/plugins/kv-filter";
+// The editor, an X11 UI.
+inline constexpr const char* kUiUri = "https://www.korvel-soft.com/plugins/kv-filter#ui";
 // A preset's URI is this followed by its slug.
 inline constexpr const char* kPresetUriPrefix =
     "https://www.korvel-soft.com/plugins/kv-filter/presets/";

@@ -30,10 +30,13 @@ bundle_files() {
         echo "kvFilter.vst3/Contents/Resources/$(basename "$f")"
     done
 }
-# The LV2 bundle: binary and Turtle files.
+# The LV2 bundle: plug-in and UI binaries, Turtle files, the editor's resources.
 lv2_files() {
-    for f in kv-filter.so manifest.ttl kv-filter.ttl presets.ttl; do
+    for f in kv-filter.so kv-filter-ui.so manifest.ttl kv-filter.ttl presets.ttl; do
         echo "kv-filter.lv2/$f"
+    done
+    for f in "$source"/resource/*; do
+        echo "kv-filter.lv2/resources/$(basename "$f")"
     done
 }
 preset_files() { # preset location
@@ -76,7 +79,7 @@ compare system "$prefix" "$expected"
 
 # The shared objects are mapped, not run: no execute bits.
 for module in "$prefix/lib/vst3/kvFilter.vst3/Contents/$arch/kvFilter.so" \
-    "$prefix/lib/lv2/kv-filter.lv2/kv-filter.so"; do
+    "$prefix/lib/lv2/kv-filter.lv2/kv-filter.so" "$prefix/lib/lv2/kv-filter.lv2/kv-filter-ui.so"; do
     if [ -x "$module" ]; then
         echo "FAIL: the installed module $module is executable"
         failed=1

@@ -2,7 +2,7 @@
 // table, so that the ports' names, units, ranges and defaults and the presets' values are
 // those of the VST 3 plug-in by construction:
 //
-//   kv_write_lv2_ttl BUNDLE_DIR BINARY_NAME
+//   kv_write_lv2_ttl BUNDLE_DIR BINARY_NAME UI_BINARY_NAME
 //
 // writes BUNDLE_DIR/manifest.ttl, kv-filter.ttl and presets.ttl. A unit the table gains that
 // has no LV2 counterpart here fails the build rather than being left out.
@@ -31,6 +31,7 @@ const char* const kPrefixes = "@prefix doap: <http://usefulinc.com/ns/doap#> .\n
                               "@prefix pprop: <http://lv2plug.in/ns/ext/port-props#> .\n"
                               "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
                               "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
+                              "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n"
                               "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n\n";
 
 const char* const kPluginFile = "kv-filter.ttl";
@@ -134,15 +135,26 @@ bool writePlugin(std::ostream& out)
         << KV_VENDOR_EMAIL << "> ;\n    ] ;\n"
         << "    rdfs:comment \"A stereo filter whose cutoff a sine LFO sweeps up and down, the "
            "right channel's sweep running ahead of the left one's.\" ;\n"
-        << "    lv2:optionalFeature lv2:hardRTCapable ;\n";
+        << "    lv2:optionalFeature lv2:hardRTCapable ;\n"
+        << "    ui:ui <" << kv::lv2::kUiUri << "> ;\n";
     return writePorts(out);
 }
 
-void writeManifest(std::ostream& out, const std::string& binary)
+// The editor: embedded into the host's window (ui:parent), run on the host's idle calls.
+void writeUi(std::ostream& out, const std::string& uiBinary)
+{
+    out << "\n<" << kv::lv2::kUiUri << ">\n    a ui:X11UI ;\n    ui:binary <" << uiBinary
+        << "> ;\n    lv2:requiredFeature ui:idleInterface , ui:parent ;\n"
+        << "    lv2:optionalFeature ui:resize , ui:touch ;\n"
+        << "    lv2:extensionData ui:idleInterface .\n";
+}
+
+void writeManifest(std::ostream& out, const std::string& binary, const std::string& uiBinary)
 {
     out << kPrefixes;
     out << "<" << kv::lv2::kPluginUri << ">\n    a lv2:Plugin ;\n    lv2:binary <" << binary
         << "> ;\n    rdfs:seeAlso <" << kPluginFile << "> .\n";
+    writeUi(out, uiBinary);
     for (const auto& preset : kvpresets::kFactoryPresets)
         out << "\n<" << presetUri(preset) << ">\n    a pset:Preset ;\n    lv2:appliesTo <"
             << kv::lv2::kPluginUri << "> ;\n    rdfs:seeAlso <" << kPresetsFile << "> .\n";
@@ -179,15 +191,16 @@ bool writeFile(const std::string& path, const std::string& text)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3)
+    if (argc != 4)
     {
-        std::cerr << "usage: kv_write_lv2_ttl BUNDLE_DIR BINARY_NAME\n";
+        std::cerr << "usage: kv_write_lv2_ttl BUNDLE_DIR BINARY_NAME UI_BINARY_NAME\n";
         return 2;
     }
     const std::string dir = argv[1];
     const std::string binary = argv[2];
+    const std::string uiBinary = argv[3];
     std::ostringstream manifest, plugin, presets;
-    writeManifest(manifest, binary);
+    writeManifest(manifest, binary, uiBinary);
     if (!writePlugin(plugin))
         return 1;
     writePresets(presets);
