@@ -13,6 +13,8 @@
 #include "vstgui/plugin-bindings/vst3editor.h"
 #include "vstgui/vstguiinit.h"
 
+#include <memory>
+
 namespace kv
 {
 namespace lv2
@@ -32,13 +34,9 @@ Lv2Editor* Lv2Editor::create(const std::string& bundlePath, LV2UI_Write_Function
 {
     if (!write || !features.parent)
         return nullptr;
-    auto* editor = new Lv2Editor(write, host, features);
-    if (!editor->open(bundlePath))
-    {
-        delete editor;
-        return nullptr;
-    }
-    return editor;
+    // Taken down again, also when opening throws.
+    std::unique_ptr<Lv2Editor> editor(new Lv2Editor(write, host, features));
+    return editor->open(bundlePath) ? editor.release() : nullptr;
 }
 
 Lv2Editor::~Lv2Editor()
@@ -53,8 +51,10 @@ bool Lv2Editor::open(const std::string& bundlePath)
     VSTGUI::setResourcePathOverride(
         bundlePath + (bundlePath.empty() || bundlePath.back() == '/' ? "resources" : "/resources"));
     runLoop = new kvhost::RunLoop;
-    controller = static_cast<IEditController*>(PlugController::createInstance(nullptr));
-    if (!controller || controller->initialize(nullptr) != kResultOk)
+    auto* plugController = new PlugController;
+    plugController->setPluginFormat("LV2");
+    controller = plugController;
+    if (controller->initialize(nullptr) != kResultOk)
         return false;
     controller->setComponentHandler(this);
     view = controller->createView(ViewType::kEditor);
