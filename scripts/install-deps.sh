@@ -24,6 +24,7 @@ lean_packages=(
     ardour openbox               # Ardour, and a window manager for its GUI under Xvfb
     mda-lv2 zynaddsubfx-lv2      # the benchmark's peers
     wine64 wine                  # runs the Windows tests
+    jalv jackd2                  # the reference LV2 host, on a JACK server with the dummy driver
 )
 
 sudo=""
