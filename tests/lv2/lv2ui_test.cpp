@@ -210,6 +210,38 @@ TEST_F(Lv2Ui, AClickOnHPWritesItsPortInsideATouch)
     EXPECT_EQ(record.touches, expectedTouches);
 }
 
+TEST_F(Lv2Ui, DraggingFrequencyUpWritesRisingHertzInsideOneTouch)
+{
+    ASSERT_TRUE(instantiate());
+    idle();
+    window.moveTo(EditorLayout::kFrequencyX, EditorLayout::kFrequencyY);
+    idle();
+    window.press();
+    idle();
+    for (int step = 1; step <= 8; ++step)
+    {
+        window.moveTo(EditorLayout::kFrequencyX, EditorLayout::kFrequencyY - 5 * step);
+        idle(2);
+    }
+    window.release();
+    idle();
+
+    const uint32_t frequency = port("frequency");
+    ASSERT_FALSE(record.writes.empty());
+    float previous = 2000.0f;
+    for (const auto& [written, value] : record.writes)
+    {
+        EXPECT_EQ(written, frequency);
+        EXPECT_GE(value, previous) << "the sweep's centre only rises while dragged up";
+        EXPECT_LE(value, 3000.0f);
+        previous = value;
+    }
+    EXPECT_GT(record.writes.back().second, 2000.0f);
+    const std::vector<std::pair<uint32_t, bool>> expectedTouches = {{frequency, true},
+                                                                    {frequency, false}};
+    EXPECT_EQ(record.touches, expectedTouches);
+}
+
 TEST_F(Lv2Ui, HostPortEventsReachTheEditorAndAreNotEchoed)
 {
     ASSERT_TRUE(instantiate());
