@@ -6,6 +6,7 @@
 //   <path>      each compiled path of the kernel that this CPU can run
 //   process     the built bundle's process(), 32-bit, as a host calls it
 //   automated   the same with all seven continuous parameters changing every block
+//   lv2run      the built LV2 bundle's run() through lilv, default settings (the same engine)
 //   RezFilter   MDA RezFilter (LV2), default settings, its LFO on
 //   DynamicFilter  ZynAddSubFX DynamicFilter (LV2), its LFO on
 //
@@ -196,6 +197,16 @@ int main(int argc, char** argv)
     if (!plain || !automated)
         std::fprintf(stderr, "left out: the bundle's process(): %s\n", error.c_str());
 #ifdef KV_BENCH_LV2
+#ifdef KV_LV2_BUNDLE_PATH
+    std::unique_ptr<Lv2Peer> ourLv2;
+    {
+        std::string lv2Error;
+        ourLv2 = Lv2Peer::load("https://www.korvel-soft.com/plugins/kv-filter", kSampleRate,
+                               kMaxBlockSize, lv2Error, KV_LV2_BUNDLE_PATH);
+        if (!ourLv2)
+            std::fprintf(stderr, "left out: the LV2 bundle's run(): %s\n", lv2Error.c_str());
+    }
+#endif
     std::unique_ptr<Lv2Peer> rezFilter = loadPeer("http://drobilla.net/plugins/mda/RezFilter");
     std::unique_ptr<Lv2Peer> dynamicFilter =
         loadPeer("http://zynaddsubfx.sourceforge.net/fx#DynamicFilter");
@@ -218,6 +229,10 @@ int main(int argc, char** argv)
             add(Runner::automated, blockSize, runProcess, automated.get(), true);
         }
 #ifdef KV_BENCH_LV2
+#ifdef KV_LV2_BUNDLE_PATH
+        if (ourLv2)
+            add(Runner::lv2Run, blockSize, runPeer, ourLv2.get());
+#endif
         if (rezFilter)
             add(Runner::rezFilter, blockSize, runPeer, rezFilter.get());
         if (dynamicFilter)

@@ -58,12 +58,20 @@ Lv2Peer::Lv2Peer() : world(std::make_unique<World>()) {}
 Lv2Peer::~Lv2Peer() = default;
 
 std::unique_ptr<Lv2Peer> Lv2Peer::load(const std::string& uri, double sampleRate, int maxBlockSize,
-                                       std::string& error)
+                                       std::string& error, const std::string& bundle)
 {
     std::unique_ptr<Lv2Peer> peer(new Lv2Peer);
     World& w = *peer->world;
     w.lilv = lilv_world_new();
-    lilv_world_load_all(w.lilv);
+    if (bundle.empty())
+        lilv_world_load_all(w.lilv);
+    else
+    {
+        // lilv takes a bundle's URI with its trailing slash.
+        LilvNode* bundleNode = lilv_new_file_uri(w.lilv, nullptr, (bundle + "/").c_str());
+        lilv_world_load_bundle(w.lilv, bundleNode);
+        lilv_node_free(bundleNode);
+    }
     LilvNode* uriNode = lilv_new_uri(w.lilv, uri.c_str());
     w.plugin = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(w.lilv), uriNode);
     lilv_node_free(uriNode);

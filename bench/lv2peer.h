@@ -14,8 +14,11 @@ class Lv2Peer
 {
   public:
     // Answers null and says why in `error` when the plug-in is not installed or will not load.
+    // With `bundle` (a folder), the plug-in is looked for there alone, not among the installed
+    // ones.
     static std::unique_ptr<Lv2Peer> load(const std::string& uri, double sampleRate,
-                                         int maxBlockSize, std::string& error);
+                                         int maxBlockSize, std::string& error,
+                                         const std::string& bundle = "");
     ~Lv2Peer();
 
     Lv2Peer(const Lv2Peer&) = delete;

@@ -26,6 +26,8 @@ const char* runnerName(Runner runner)
         return "process";
     case Runner::automated:
         return "automated";
+    case Runner::lv2Run:
+        return "lv2run";
     case Runner::rezFilter:
         return "RezFilter";
     case Runner::dynamicFilter:
@@ -122,24 +124,28 @@ void SummaryReporter::printSummary() const
         "\nAs a host sees it (process() of the loaded bundle), times real time at "
         "%.0f Hz:\n\n"
         "| block | process() | × real time | speed-up over the reference | automated, × real "
-        "time | automated, cost against none | MDA RezFilter, × real time | process() / "
+        "time | automated, cost against none | LV2 run(), × real time | LV2 run(), cost against "
+        "process() | MDA RezFilter, × real time | process() / "
         "RezFilter | ZynAddSubFX DynamicFilter, × real time | process() / DynamicFilter |\n"
-        "|---|---|---|---|---|---|---|---|---|---|\n",
+        "|---|---|---|---|---|---|---|---|---|---|---|---|\n",
         sampleRate);
     for (const auto& [blockSize, unused] : best)
     {
         const double process = nsPerFrame(blockSize, Runner::process);
         const double automated = nsPerFrame(blockSize, Runner::automated);
+        const double lv2 = nsPerFrame(blockSize, Runner::lv2Run);
         const double rez = nsPerFrame(blockSize, Runner::rezFilter);
         const double zyn = nsPerFrame(blockSize, Runner::dynamicFilter);
         const double reference = nsPerFrame(blockSize, Runner::reference);
         // Factors below ten keep two decimals: a slow peer at small blocks is not 0.
         const auto places = [&](double ns) { return realTime(ns) < 10.0 ? 2 : 0; };
         std::printf(
-            "| %d | %.1f ns | %.*f | %.2fx | %.*f | %.2fx | %.*f | %.2fx | %.*f | %.2fx |\n",
+            "| %d | %.1f ns | %.*f | %.2fx | %.*f | %.2fx | %.*f | %.2fx | %.*f | %.2fx | %.*f "
+            "| %.2fx |\n",
             blockSize, process, places(process), realTime(process),
             process > 0 ? reference / process : 0.0, places(automated), realTime(automated),
-            process > 0 ? automated / process : 0.0, places(rez), realTime(rez),
+            process > 0 ? automated / process : 0.0, places(lv2), realTime(lv2),
+            process > 0 ? lv2 / process : 0.0, places(rez), realTime(rez),
             process > 0 ? rez / process : 0.0, places(zyn), realTime(zyn),
             process > 0 ? zyn / process : 0.0);
     }

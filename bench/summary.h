@@ -25,6 +25,7 @@ enum class Runner
     avx512,
     process,
     automated,
+    lv2Run,
     rezFilter,
     dynamicFilter,
 };

@@ -10,6 +10,9 @@
 #     current user only, in KV_USER_VST3_DIR (~/.vst3) and its
 #     presets/KORVEL Soft/kv Filter/; left out of the full install.
 #
+#   The LV2 bundle (Linux builds): <prefix>/lib/lv2/kv-filter.lv2, and with the component
+#     "user" KV_USER_LV2_DIR (~/.lv2)/kv-filter.lv2.
+#
 #   cmake --build build --target package: kv-filter_<version>_<arch>.deb, the
 #     full install under /usr.
 
@@ -47,6 +50,24 @@ endfunction()
 kv_install_plugin(lib/vst3 share/vst3/presets plugin)
 kv_install_plugin("${KV_USER_VST3_DIR}" "${KV_USER_VST3_DIR}/presets" user EXCLUDE_FROM_ALL)
 
+set(KV_USER_LV2_DIR "$ENV{HOME}/.lv2" CACHE PATH
+    "The per-user LV2 folder that the install component 'user' installs into")
+if(TARGET kv_filter_lv2)
+    function(kv_install_lv2 lv2_dir component)
+        get_filename_component(bundle "${KV_LV2_BUNDLE_DIR}" NAME)
+        install(TARGETS kv_filter_lv2 kv_filter_lv2_ui
+            LIBRARY DESTINATION "${lv2_dir}/${bundle}"
+            PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
+            COMPONENT ${component} ${ARGN})
+        install(FILES ${KV_LV2_TTL_FILES} DESTINATION "${lv2_dir}/${bundle}"
+            COMPONENT ${component} ${ARGN})
+        install(DIRECTORY "${KV_LV2_BUNDLE_DIR}/resources" DESTINATION "${lv2_dir}/${bundle}"
+            COMPONENT ${component} ${ARGN})
+    endfunction()
+    kv_install_lv2(lib/lv2 plugin)
+    kv_install_lv2("${KV_USER_LV2_DIR}" user EXCLUDE_FROM_ALL)
+endif()
+
 # Compressed as Debian wants them (gzip -9n: no name or time stamp inside).
 find_program(KV_GZIP gzip REQUIRED)
 set(_kv_doc_build "${CMAKE_BINARY_DIR}/doc")
@@ -80,17 +101,19 @@ set(CPACK_PACKAGE_NAME kv-filter)
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_VENDOR "KORVEL Soft")
 set(CPACK_PACKAGE_CONTACT "KORVEL Soft <support@korvel-soft.com>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "stereo filter VST 3 plug-in swept by a sine LFO")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "stereo filter plug-in (VST 3, LV2) swept by a sine LFO")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-    "kv Filter is a VST 3 audio effect for Ardour and the other VST 3 hosts\n"
-    "on Linux. A sine LFO sweeps the cutoff of a resonant low-pass\n"
-    "or high-pass filter up and down, the right channel's sweep running ahead of\n"
-    "the left one's by an adjustable angle, which moves the sound across the\n"
-    "stereo field. The filtered signal is mixed with the dry input and scaled by\n"
-    "the output level; an editor window shows every control.\n"
+    "kv Filter is an audio effect for the VST 3 and LV2 hosts on Linux\n"
+    "(Ardour, Audacity, Qtractor, ...). A sine LFO sweeps the cutoff of a\n"
+    "resonant low-pass or high-pass filter up and down, the right channel's\n"
+    "sweep running ahead of the left one's by an adjustable angle, which moves\n"
+    "the sound across the stereo field. The filtered signal is mixed with the\n"
+    "dry input and scaled by the output level; an editor window shows every\n"
+    "control.\n"
     "\n"
-    "The package installs the plug-in in /usr/lib/vst3, its factory presets in\n"
-    "/usr/share/vst3/presets, and kvfilter-render, a command-line host that\n"
+    "The package installs the VST 3 plug-in in /usr/lib/vst3 with its factory\n"
+    "presets in /usr/share/vst3/presets, the LV2 plug-in with the same presets\n"
+    "in /usr/lib/lv2, and kvfilter-render, a command-line host that\n"
     "renders audio files through the plug-in or any other VST 3 effect.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

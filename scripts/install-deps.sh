@@ -14,7 +14,8 @@ packages=(
     clang-format
     libgtk-3-dev                 # a GtkSocket embedder for the editor tests
     lintian dpkg-dev man-db      # the Debian package and its checks
-    liblilv-dev lilv-utils       # LV2 peers in the benchmark
+    liblilv-dev lilv-utils       # LV2 peers in the benchmark; the LV2 tests' host
+    lv2-dev sordi                # the LV2 plug-in's headers; lv2_validate and its sord_validate
     xclip                        # another X client on the clipboard in the editor tests
     g++-mingw-w64-x86-64-posix   # the Windows build
     nsis                         # the Windows setup program (makensis)
@@ -25,6 +26,7 @@ lean_packages=(
     ardour openbox               # Ardour, and a window manager for its GUI under Xvfb
     mda-lv2 zynaddsubfx-lv2      # the benchmark's peers
     wine64 wine                  # runs the Windows tests
+    jalv jackd2                  # the reference LV2 host, on a JACK server with the dummy driver
 )
 
 sudo=""

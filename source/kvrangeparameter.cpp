@@ -1,5 +1,7 @@
 #include "kvrangeparameter.h"
 
+#include "paramconversion.h"
+
 #include "pluginterfaces/base/ustring.h"
 
 #include <algorithm>
@@ -95,6 +97,16 @@ bool KVRangeParameter::fromString(const TChar* string, ParamValue& valueNormaliz
     return readTypedValue(*this, string, valueNormalized);
 }
 
+ParamValue KVRangeParameter::toPlain(ParamValue valueNormalized) const
+{
+    return linearToPlain(getMin(), getMax(), valueNormalized);
+}
+
+ParamValue KVRangeParameter::toNormalized(ParamValue plainValue) const
+{
+    return linearToNormalized(getMin(), getMax(), plainValue);
+}
+
 KVExpRangeParameter::KVExpRangeParameter(const TChar* title, ParamID tag, const TChar* units,
                                          int32 flags, ParamValue minPlain, ParamValue maxPlain,
                                          ParamValue defaultPlain)
@@ -114,18 +126,12 @@ bool KVExpRangeParameter::fromString(const TChar* string, ParamValue& valueNorma
 
 ParamValue KVExpRangeParameter::toPlain(ParamValue valueNormalized) const
 {
-    return getMin() * std::exp(valueNormalized * std::log(getMax() / getMin()));
+    return exponentialToPlain(getMin(), getMax(), valueNormalized);
 }
 
 ParamValue KVExpRangeParameter::toNormalized(ParamValue plainValue) const
 {
-    // Zero, negative and NaN values have no logarithm; a host asking for them
-    // gets the bottom of the range, and infinity the top, never a non-finite value.
-    if (!(plainValue > 0.0))
-        return 0.0;
-    if (std::isinf(plainValue))
-        return 1.0;
-    return std::log(plainValue / getMin()) / std::log(getMax() / getMin());
+    return exponentialToNormalized(getMin(), getMax(), plainValue);
 }
 
 } // namespace Vst

@@ -19,6 +19,9 @@ class KVRangeParameter : public RangeParameter
 
     void toString(ParamValue valueNormalized, String128 string) const SMTG_OVERRIDE;
     bool fromString(const TChar* string, ParamValue& valueNormalized) const SMTG_OVERRIDE;
+    // The linear conversions shared with the LV2 ports (paramconversion.h); unclamped.
+    ParamValue toPlain(ParamValue valueNormalized) const SMTG_OVERRIDE;
+    ParamValue toNormalized(ParamValue plainValue) const SMTG_OVERRIDE;
 };
 
 class KVExpRangeParameter : public RangeParameter

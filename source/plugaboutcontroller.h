@@ -24,8 +24,11 @@ template <typename TController>
 class PlugAboutController : public VSTGUI::IController, public VSTGUI::ViewListenerAdapter
 {
   public:
-    PlugAboutController(TController* mainController, bool hostIsAUWrapper)
-        : mainController(mainController), pluginFormat("VST3"), pluginVersion(KV_SHORT_VERSION),
+    // `format` is the front door the editor was opened through; an AU wrapper around the VST 3
+    // plug-in names itself instead.
+    PlugAboutController(TController* mainController, bool hostIsAUWrapper,
+                        const char* format = "VST3")
+        : mainController(mainController), pluginFormat(format), pluginVersion(KV_SHORT_VERSION),
           architecture(kv::platform::architectureLabel())
     {
         if (hostIsAUWrapper)

@@ -197,7 +197,8 @@ VSTGUI::IController* PlugController::createSubController(VSTGUI::UTF8StringPtr n
                                                    reinterpret_cast<void**>(&wrapper)) != kResultOk)
         wrapper = nullptr;
     const bool hostIsAUWrapper = wrapper != nullptr;
-    auto* controller = new PlugAboutController<PlugController>(this, hostIsAUWrapper);
+    auto* controller =
+        new PlugAboutController<PlugController>(this, hostIsAUWrapper, pluginFormat.c_str());
     addAboutController(controller);
     if (wrapper)
         wrapper->release();

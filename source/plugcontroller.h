@@ -6,6 +6,7 @@
 #include "public.sdk/source/vst/vsteditcontroller.h"
 #include "vstgui/plugin-bindings/vst3editor.h"
 
+#include <string>
 #include <vector>
 
 namespace Steinberg
@@ -56,10 +57,15 @@ class PlugController : public EditController, public VSTGUI::VST3EditorDelegate
         return aboutControllers;
     }
 
+    // The format the About panel names: "VST3" unless another front door (LV2) opens the
+    // editor.
+    void setPluginFormat(const char* format) { pluginFormat = format; }
+
   private:
     void registerParameters();
 
     std::vector<PlugAboutController<PlugController>*> aboutControllers;
+    std::string pluginFormat = "VST3";
 };
 
 } // namespace Vst

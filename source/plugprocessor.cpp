@@ -58,7 +58,7 @@ tresult PLUGIN_API PlugProcessor::initialize(FUnknown* context)
         return added;
     }
     sampleRate = 44100.0;
-    smoothingTime = 5.0;
+    smoothingTime = kLevelMixSmoothingTime;
     return kResultOk;
 }
 

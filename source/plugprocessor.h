@@ -61,8 +61,8 @@ class PlugProcessor : public AudioEffect
     void publishStore();
 
     ParamStore store;
-    double sampleRate = 44100.0; // Hz
-    double smoothingTime = 5.0;  // ms, level and mix smoother
+    double sampleRate = 44100.0;                   // Hz
+    double smoothingTime = kLevelMixSmoothingTime; // ms
     FilterEngine engine;
 
     // While the component is active, `store` and the engine belong to the audio

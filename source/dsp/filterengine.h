@@ -30,6 +30,9 @@ struct ChannelState
 inline constexpr double kMaxInput = 1e3;
 inline constexpr double kMaxFilterMemory = 1e6;
 
+// The level/mix smoothing time (ms) every front door of the plug-in runs the engine with.
+inline constexpr double kLevelMixSmoothingTime = 5.0;
+
 // Which compiled form of the kernels runs: one for any x86-64 CPU, one for AVX2 and FMA, one
 // for AVX-512 (F, DQ, VL).
 enum class KernelPath

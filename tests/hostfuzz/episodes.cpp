@@ -17,16 +17,12 @@ std::string bundlePath()
     return path && *path ? path : KV_BUNDLE_PATH;
 }
 
-void runEpisodes(Area area, const std::function<void(kvhost::PluginModule&, Dice&)>& episode)
+void runEpisodes(Area area, const std::function<void(Dice&)>& episode)
 {
     const Settings& run = settings();
     const char* first = std::getenv("KV_FUZZ_FIRST");
     const uint64_t start = first && *first ? std::strtoull(first, nullptr, 0) : 0;
     std::printf("host fuzz: KV_FUZZ_SEED=0x%016" PRIx64 ", %.1f s\n", run.seed, run.seconds);
-
-    std::string error;
-    auto module = kvhost::PluginModule::load(bundlePath(), error);
-    ASSERT_TRUE(module) << error;
 
     const auto until = std::chrono::steady_clock::now() +
                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -37,7 +33,7 @@ void runEpisodes(Area area, const std::function<void(kvhost::PluginModule&, Dice
         if (done > 0 && std::chrono::steady_clock::now() >= until)
             break;
         Dice dice(episodeSeed(run.seed, area, n));
-        episode(*module, dice);
+        episode(dice);
         if (testing::Test::HasFailure())
         {
             ADD_FAILURE() << "episode " << n << " failed; run it alone with KV_FUZZ_SEED=0x"
@@ -47,6 +43,14 @@ void runEpisodes(Area area, const std::function<void(kvhost::PluginModule&, Dice
         }
     }
     std::printf("host fuzz: %" PRIu64 " episodes passed\n", done);
+}
+
+void runEpisodes(Area area, const std::function<void(kvhost::PluginModule&, Dice&)>& episode)
+{
+    std::string error;
+    auto module = kvhost::PluginModule::load(bundlePath(), error);
+    ASSERT_TRUE(module) << error;
+    runEpisodes(area, [&](Dice& dice) { episode(*module, dice); });
 }
 
 } // namespace kvfuzz

@@ -18,6 +18,7 @@ enum Area
     kProcessorArea = 1,
     kControllerArea,
     kModuleArea,
+    kLv2Area,
 };
 
 // The bundle under test: the build's own, or KV_FUZZ_BUNDLE (e.g. an installed one).
@@ -25,5 +26,8 @@ std::string bundlePath();
 
 // Loads the bundle once for the area; `episode` drives it with the dice of one episode.
 void runEpisodes(Area area, const std::function<void(kvhost::PluginModule&, Dice&)>& episode);
+
+// The same for an area that loads what it drives by itself.
+void runEpisodes(Area area, const std::function<void(Dice&)>& episode);
 
 } // namespace kvfuzz

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # `cmake --install` into a scratch prefix lays out exactly the expected files,
 # and so does the per-user install (component "user"); the installed
-# kvfilter-render finds the bundle of the prefix it was installed in.
+# kvfilter-render finds the bundle of the prefix it was installed in, and an LV2
+# host the LV2 bundle.
 #
 #   install_layout_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
@@ -27,6 +28,15 @@ bundle_files() {
     fi
     for f in "$source"/resource/*; do
         echo "kvFilter.vst3/Contents/Resources/$(basename "$f")"
+    done
+}
+# The LV2 bundle: plug-in and UI binaries, Turtle files, the editor's resources.
+lv2_files() {
+    for f in kv-filter.so kv-filter-ui.so manifest.ttl kv-filter.ttl presets.ttl; do
+        echo "kv-filter.lv2/$f"
+    done
+    for f in "$source"/resource/*; do
+        echo "kv-filter.lv2/resources/$(basename "$f")"
     done
 }
 preset_files() { # preset location
@@ -56,6 +66,7 @@ cmake --install "$build" --prefix "$prefix" >"$scratch/install.log"
 expected=$(
     {
         bundle_files | sed 's|^|lib/vst3/|'
+        lv2_files | sed 's|^|lib/lv2/|'
         preset_files share/vst3/presets
         echo bin/kvfilter-render
         echo share/man/man1/kvfilter-render.1.gz
@@ -66,10 +77,22 @@ expected=$(
 )
 compare system "$prefix" "$expected"
 
-# The shared object is mapped, not run: no execute bits.
-if [ -x "$prefix/lib/vst3/kvFilter.vst3/Contents/$arch/kvFilter.so" ]; then
-    echo "FAIL: the installed module is executable"
+# The shared objects are mapped, not run: no execute bits.
+for module in "$prefix/lib/vst3/kvFilter.vst3/Contents/$arch/kvFilter.so" \
+    "$prefix/lib/lv2/kv-filter.lv2/kv-filter.so" "$prefix/lib/lv2/kv-filter.lv2/kv-filter-ui.so"; do
+    if [ -x "$module" ]; then
+        echo "FAIL: the installed module $module is executable"
+        failed=1
+    fi
+done
+
+# An LV2 host looking in the prefix's LV2 folder lists the plug-in.
+if ! listed=$(LV2_PATH="$prefix/lib/lv2" lv2ls 2>&1) ||
+    [ "$listed" != "https://www.korvel-soft.com/plugins/kv-filter" ]; then
+    echo "FAIL: lv2ls on $prefix/lib/lv2 lists: $listed"
     failed=1
+else
+    echo "ok: lv2ls lists the installed LV2 plug-in"
 fi
 
 # Without --plugin and with an empty home, the tool takes its own prefix's bundle.
@@ -87,11 +110,13 @@ fi
 
 # --- The per-user layout, staged under DESTDIR ---------------------------------
 user_dir=$(sed -n 's/^KV_USER_VST3_DIR:PATH=//p' "$build/CMakeCache.txt")
+user_lv2_dir=$(sed -n 's/^KV_USER_LV2_DIR:PATH=//p' "$build/CMakeCache.txt")
 DESTDIR="$scratch/user" cmake --install "$build" --component user >"$scratch/user.log"
 expected=$(
     {
         bundle_files | sed "s|^|${user_dir#/}/|"
         preset_files "${user_dir#/}/presets"
+        lv2_files | sed "s|^|${user_lv2_dir#/}/|"
     } | LC_ALL=C sort
 )
 compare per-user "$scratch/user" "$expected"

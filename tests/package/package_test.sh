@@ -81,6 +81,8 @@ fi
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo -n"; fi
 bundle=/usr/lib/vst3/kvFilter.vst3
+lv2_bundle=/usr/lib/lv2/kv-filter.lv2
+lv2_uri=https://www.korvel-soft.com/plugins/kv-filter
 preset_dir="/usr/share/vst3/presets/KORVEL Soft/kv Filter"
 
 # dpkg refuses while apt or another dpkg runs: wait for it, a while.
@@ -107,9 +109,11 @@ if installed; then
     echo "removing the kv-filter package a killed run left behind"
     dpkg_retrying -r kv-filter
 fi
-if [ -e "$bundle" ]; then
-    fail "$bundle exists and belongs to no package: move it away to run this test"
-fi
+for path in "$bundle" "$lv2_bundle"; do
+    if [ -e "$path" ]; then
+        fail "$path exists and belongs to no package: move it away to run this test"
+    fi
+done
 
 scratch=$(mktemp -d /tmp/kvpackage-XXXXXX)
 cleanup() {
@@ -136,6 +140,14 @@ if [ -n "$scanner" ]; then
 else
     echo "Ardour is not installed (Debian package ardour): its scanner check is left out"
 fi
+
+# LV2 hosts find it where they look by default (no LV2_PATH), and its description validates.
+lv2_list=$(env -u LV2_PATH HOME="$scratch" lv2ls 2>&1) || { echo "$lv2_list"; fail "lv2ls failed"; }
+grep -qxF "$lv2_uri" <<<"$lv2_list" || { echo "$lv2_list"; fail "lv2ls does not list $lv2_uri"; }
+validation=$(lv2_validate "$lv2_bundle"/*.ttl 2>&1) || { echo "$validation"; fail "lv2_validate failed"; }
+grep -q "^Found 0 errors" <<<"$validation" && ! grep -qi warning <<<"$validation" ||
+    { echo "$validation"; fail "lv2_validate finds fault with the installed $lv2_bundle"; }
+echo "ok: lv2ls lists $lv2_uri from $lv2_bundle, and lv2_validate passes it"
 
 # kvfilter-render from PATH, finding the installed bundle by itself.
 mkdir -p "$scratch/home"
@@ -186,7 +198,7 @@ left=""
 while IFS= read -r path; do
     if [ -f "$path" ] || [ -L "$path" ]; then left+="$path"$'\n'; fi
 done <"$scratch/files"
-for path in "$bundle" "$preset_dir" /usr/share/doc/kv-filter; do
+for path in "$bundle" "$lv2_bundle" "$preset_dir" /usr/share/doc/kv-filter; do
     if [ -e "$path" ]; then left+="$path"$'\n'; fi
 done
 [ -z "$left" ] || fail "dpkg -r left behind: $left"

@@ -1,0 +1,119 @@
+#include "lv2filter.h"
+
+#include "paramconversion.h"
+#include "paramtable.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace kv
+{
+namespace lv2
+{
+
+using namespace Steinberg::Vst;
+
+namespace
+{
+
+uint32_t bitsOf(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+void writeSilence(float* output, uint32_t sampleCount)
+{
+    if (output)
+        std::memset(output, 0, sampleCount * sizeof(float));
+}
+
+// The engine takes a block length as int32_t.
+constexpr uint32_t kLongestBlock = 1u << 30;
+
+} // namespace
+
+Lv2Filter::Lv2Filter(double rate) : sampleRate(rate)
+{
+    for (const ParamSpec& spec : kParamTable)
+    {
+        setStoreValue(store, spec.id, toNormalized(spec, spec.defaultPlain));
+        takenBits[spec.id] = bitsOf(static_cast<float>(spec.defaultPlain));
+    }
+    // Well-defined even for a host that runs before activating.
+    engine.resetEngine(store, sampleRate, kLevelMixSmoothingTime);
+}
+
+void Lv2Filter::connectPort(uint32_t port, void* data)
+{
+    if (port == kAudioInLeft || port == kAudioInRight)
+        inputs[port - kAudioInLeft] = static_cast<const float*>(data);
+    else if (port == kAudioOutLeft || port == kAudioOutRight)
+        outputs[port - kAudioOutLeft] = static_cast<float*>(data);
+    else if (port >= kNumAudioPorts && port < kNumPorts)
+        controls[port - kNumAudioPorts] = static_cast<const float*>(data);
+}
+
+void Lv2Filter::activate()
+{
+    takeControls();
+    engine.resetEngine(store, sampleRate, kLevelMixSmoothingTime);
+}
+
+bool Lv2Filter::takeControls()
+{
+    bool taken = false;
+    for (const ParamSpec& spec : kParamTable)
+    {
+        const float* control = controls[spec.id];
+        if (!control)
+            continue;
+        const float value = *control;
+        if (bitsOf(value) == takenBits[spec.id])
+            continue;
+        takenBits[spec.id] = bitsOf(value);
+        // Out of range and NaN end at the range's ends, as a VST 3 host's values do.
+        setStoreValue(store, spec.id, normalizedInRange(toNormalized(spec, value)));
+        taken = true;
+    }
+    return taken;
+}
+
+void Lv2Filter::run(uint32_t sampleCount)
+{
+    // The derived values are a function of the store alone: one update for all changes.
+    if (takeControls())
+        engine.updateCoefficients(store, false);
+    if (sampleCount == 0)
+        return;
+
+    if (!inputs[0] || !inputs[1] || !outputs[0] || !outputs[1])
+    {
+        writeSilence(outputs[0], sampleCount);
+        writeSilence(outputs[1], sampleCount);
+        return;
+    }
+
+    // Bypass copies through; the engine stands still meanwhile.
+    if (store.bypass)
+    {
+        for (size_t c = 0; c < 2; ++c)
+            if (outputs[c] != inputs[c])
+                std::memmove(outputs[c], inputs[c], sampleCount * sizeof(float));
+        return;
+    }
+
+    for (uint32_t done = 0; done < sampleCount;)
+    {
+        const uint32_t frames = std::min(sampleCount - done, kLongestBlock);
+        // The engine reads its inputs only; in place is fine.
+        float* in[2] = {const_cast<float*>(inputs[0] + done), const_cast<float*>(inputs[1] + done)};
+        float* out[2] = {outputs[0] + done, outputs[1] + done};
+        engine.processBlock32(in, out, 2, static_cast<int32_t>(frames));
+        done += frames;
+    }
+}
+
+} // namespace lv2
+} // namespace kv
