@@ -42,18 +42,18 @@ inline double exponentialToNormalized(double minPlain, double maxPlain, double p
 }
 
 // A switch's plain value is its normalized one (0 or 1).
-inline double toNormalized(const ParamSpec& spec, double plain)
+inline double toNormalized(const ParamSpec& param, double plain)
 {
-    if (spec.kind == ParamKind::Exponential)
-        return exponentialToNormalized(spec.minPlain, spec.maxPlain, plain);
-    return linearToNormalized(spec.minPlain, spec.maxPlain, plain);
+    if (param.kind == ParamKind::Exponential)
+        return exponentialToNormalized(param.minPlain, param.maxPlain, plain);
+    return linearToNormalized(param.minPlain, param.maxPlain, plain);
 }
 
-inline double toPlain(const ParamSpec& spec, double normalized)
+inline double toPlain(const ParamSpec& param, double normalized)
 {
-    if (spec.kind == ParamKind::Exponential)
-        return exponentialToPlain(spec.minPlain, spec.maxPlain, normalized);
-    return linearToPlain(spec.minPlain, spec.maxPlain, normalized);
+    if (param.kind == ParamKind::Exponential)
+        return exponentialToPlain(param.minPlain, param.maxPlain, normalized);
+    return linearToPlain(param.minPlain, param.maxPlain, normalized);
 }
 
 } // namespace Vst

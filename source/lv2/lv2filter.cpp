@@ -36,10 +36,10 @@ constexpr uint32_t kLongestBlock = 1u << 30;
 
 Lv2Filter::Lv2Filter(double rate) : sampleRate(rate)
 {
-    for (const ParamSpec& spec : kParamTable)
+    for (const ParamSpec& param : kParamTable)
     {
-        setStoreValue(store, spec.id, toNormalized(spec, spec.defaultPlain));
-        takenBits[spec.id] = bitsOf(static_cast<float>(spec.defaultPlain));
+        setStoreValue(store, param.id, toNormalized(param, param.defaultPlain));
+        takenBits[param.id] = bitsOf(static_cast<float>(param.defaultPlain));
     }
     // Well-defined even for a host that runs before activating.
     engine.resetEngine(store, sampleRate, kLevelMixSmoothingTime);
@@ -64,17 +64,17 @@ void Lv2Filter::activate()
 bool Lv2Filter::takeControls()
 {
     bool taken = false;
-    for (const ParamSpec& spec : kParamTable)
+    for (const ParamSpec& param : kParamTable)
     {
-        const float* control = controls[spec.id];
+        const float* control = controls[param.id];
         if (!control)
             continue;
         const float value = *control;
-        if (bitsOf(value) == takenBits[spec.id])
+        if (bitsOf(value) == takenBits[param.id])
             continue;
-        takenBits[spec.id] = bitsOf(value);
+        takenBits[param.id] = bitsOf(value);
         // Out of range and NaN end at the range's ends, as a VST 3 host's values do.
-        setStoreValue(store, spec.id, normalizedInRange(toNormalized(spec, value)));
+        setStoreValue(store, param.id, normalizedInRange(toNormalized(param, value)));
         taken = true;
     }
     return taken;

@@ -102,7 +102,7 @@ TEST_F(Lv2Description, HasOneControlPortPerParameterInItsPlainUnits)
     for (const ExpectedControl& expected : kExpectedControls)
     {
         SCOPED_TRACE(expected.symbol);
-        const ParamSpec& spec = kParamTable[expected.id];
+        const ParamSpec& param = kParamTable[expected.id];
         const uint32_t index = world.portIndex(expected.symbol);
         ASSERT_LT(index, ports);
         const LilvPort* port = lilv_plugin_get_port_by_index(plugin, index);
@@ -110,15 +110,15 @@ TEST_F(Lv2Description, HasOneControlPortPerParameterInItsPlainUnits)
         EXPECT_TRUE(lilv_port_is_a(plugin, port, inputPort));
 
         LilvNode* name = lilv_port_get_name(plugin, port);
-        EXPECT_EQ(std::string(lilv_node_as_string(name)), ascii(spec.title));
+        EXPECT_EQ(std::string(lilv_node_as_string(name)), ascii(param.title));
         lilv_node_free(name);
-        EXPECT_FLOAT_EQ(minimum[index], static_cast<float>(spec.minPlain));
-        EXPECT_FLOAT_EQ(maximum[index], static_cast<float>(spec.maxPlain));
-        EXPECT_FLOAT_EQ(defaults[index], static_cast<float>(spec.defaultPlain));
+        EXPECT_FLOAT_EQ(minimum[index], static_cast<float>(param.minPlain));
+        EXPECT_FLOAT_EQ(maximum[index], static_cast<float>(param.maxPlain));
+        EXPECT_FLOAT_EQ(defaults[index], static_cast<float>(param.defaultPlain));
 
-        EXPECT_EQ(lilv_port_has_property(plugin, port, toggled), spec.kind == ParamKind::Switch);
+        EXPECT_EQ(lilv_port_has_property(plugin, port, toggled), param.kind == ParamKind::Switch);
         EXPECT_EQ(lilv_port_has_property(plugin, port, logarithmic),
-                  spec.kind == ParamKind::Exponential);
+                  param.kind == ParamKind::Exponential);
         LilvNodes* units = lilv_port_get_value(plugin, port, unitProperty);
         if (expected.unit)
         {

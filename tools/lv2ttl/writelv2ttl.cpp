@@ -97,24 +97,24 @@ bool writePorts(std::ostream& out)
             << " ;\n        lv2:index " << index++ << " ;\n        lv2:symbol \"" << audio.symbol
             << "\" ;\n        lv2:name \"" << audio.name << "\" ;\n    ]";
     }
-    for (const ParamSpec& spec : kParamTable)
+    for (const ParamSpec& param : kParamTable)
     {
         out << " , [\n        a lv2:ControlPort , lv2:InputPort ;\n        lv2:index "
-            << kv::lv2::controlPortOf(spec.id) << " ;\n        lv2:symbol \""
-            << kv::lv2::kControlSymbols[spec.id] << "\" ;\n        lv2:name \"" << ascii(spec.title)
-            << "\" ;\n        lv2:default " << number(spec.defaultPlain)
-            << " ;\n        lv2:minimum " << number(spec.minPlain) << " ;\n        lv2:maximum "
-            << number(spec.maxPlain) << " ;\n";
-        if (spec.kind == ParamKind::Switch)
+            << kv::lv2::controlPortOf(param.id) << " ;\n        lv2:symbol \""
+            << kv::lv2::kControlSymbols[param.id] << "\" ;\n        lv2:name \"" << ascii(param.title)
+            << "\" ;\n        lv2:default " << number(param.defaultPlain)
+            << " ;\n        lv2:minimum " << number(param.minPlain) << " ;\n        lv2:maximum "
+            << number(param.maxPlain) << " ;\n";
+        if (param.kind == ParamKind::Switch)
             out << "        lv2:portProperty lv2:toggled ;\n";
-        if (spec.kind == ParamKind::Exponential)
+        if (param.kind == ParamKind::Exponential)
             out << "        lv2:portProperty pprop:logarithmic ;\n";
-        if (spec.units)
+        if (param.units)
         {
             std::string unit;
-            if (!lv2Unit(spec.units, unit))
+            if (!lv2Unit(param.units, unit))
             {
-                std::cerr << "no LV2 unit for \"" << ascii(spec.units) << "\"\n";
+                std::cerr << "no LV2 unit for \"" << ascii(param.units) << "\"\n";
                 return false;
             }
             out << "        units:unit " << unit << " ;\n";
@@ -171,10 +171,10 @@ void writePresets(std::ostream& out)
             << kv::lv2::kPluginUri << "> ;\n    rdfs:label \"" << preset.name
             << "\" ;\n    rdfs:comment \"" << preset.description << "\" ;\n    lv2:port";
         const auto plain = kvpresets::plainValues(preset);
-        for (const ParamSpec& spec : kParamTable)
-            out << (spec.id == 0 ? " [\n" : " , [\n") << "        lv2:symbol \""
-                << kv::lv2::kControlSymbols[spec.id] << "\" ;\n        pset:value "
-                << number(plain[spec.id]) << " ;\n    ]";
+        for (const ParamSpec& param : kParamTable)
+            out << (param.id == 0 ? " [\n" : " , [\n") << "        lv2:symbol \""
+                << kv::lv2::kControlSymbols[param.id] << "\" ;\n        pset:value "
+                << number(plain[param.id]) << " ;\n    ]";
         out << " .\n\n";
     }
 }
