@@ -5,6 +5,7 @@
 #include "audiofile.h"
 #include "dsp/filterengine.h"
 #include "hostedplugin.h"
+#include "lv2ports.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <sys/stat.h>
 #include <vector>
@@ -49,6 +51,7 @@ class Ardour : public ::testing::Test
         ASSERT_NE(mkdtemp(pattern), nullptr);
         sandbox = std::make_unique<ArdourSandbox>(install, pattern);
         sandbox->installBundle(KV_BUNDLE_PATH);
+        sandbox->installLv2Bundle(KV_LV2_BUNDLE_PATH);
         scan = sandbox->scan();
     }
     void TearDown() override
@@ -155,8 +158,15 @@ std::array<double, 2> engineGainDb(const std::map<std::string, double>& plain, d
     return gainDb(interleaved);
 }
 
+struct PluginFormat;
+struct SessionRender;
+
 class ArdourSession : public Ardour, public ::testing::WithParamInterface<Scenario>
 {
+  protected:
+    // Creates the scenario's session with the plug-in in one format, reloads it
+    // in a fresh Ardour and exports it, checking what comes back.
+    void render(const PluginFormat& format, SessionRender& result);
 };
 
 std::map<std::string, double> asMap(const std::vector<std::pair<std::string, double>>& values)
@@ -182,17 +192,65 @@ std::map<std::string, double> asked(const std::string& settings)
     return values;
 }
 
-TEST_P(ArdourSession, PlaysExportsSavesAndRestoresThePlugin)
+struct Alignment
+{
+    long lag = 0;               // other[n] lines up with reference[n + lag]
+    double maxDifference = 0.0; // over the frames both cover
+};
+
+// Two stereo renders of the same steady sine, lined up within one period of
+// it: the shift that leaves the smallest largest difference.
+Alignment lineUp(const std::vector<double>& reference, const std::vector<double>& other,
+                 long period)
+{
+    const long frames = static_cast<long>(std::min(reference.size(), other.size()) / 2);
+    Alignment best{0, std::numeric_limits<double>::infinity()};
+    for (long lag = -period; lag <= period; ++lag)
+    {
+        double worst = 0.0;
+        for (long n = period; n < frames - period && worst < best.maxDifference; ++n)
+            for (long c = 0; c < 2; ++c)
+                worst =
+                    std::max(worst, std::fabs(reference[static_cast<size_t>(2 * (n + lag) + c)] -
+                                              other[static_cast<size_t>(2 * n + c)]));
+        if (worst < best.maxDifference)
+            best = {lag, worst};
+    }
+    return best;
+}
+
+// The plug-in as Ardour knows it in each of its formats.
+struct PluginFormat
+{
+    const char* name;
+    const char* type; // ARDOUR.PluginType's name
+    const char* id;   // what Ardour finds it by
+};
+
+const PluginFormat kFormats[] = {
+    {"VST 3", "VST3", "kv Filter"},
+    {"LV2", "LV2", kv::lv2::kPluginUri},
+};
+
+// What one format's session gave back: the values restored from the saved
+// session and the export, interleaved stereo.
+struct SessionRender
+{
+    std::map<std::string, double> restored;
+    std::vector<double> samples;
+};
+
+void ArdourSession::render(const PluginFormat& format, SessionRender& result)
 {
     const Scenario& scenario = GetParam();
-    ASSERT_NE(scan.out.find("Found Plugin: kv Filter"), std::string::npos) << describe(scan);
-
-    const std::string sessionDir = sandbox->rootDir() + "/session";
-    const std::string exportDir = sandbox->rootDir() + "/export";
+    const std::string sessionDir = sandbox->rootDir() + "/session-" + format.type;
+    const std::string exportDir = sandbox->rootDir() + "/export-" + format.type;
     const std::vector<std::pair<std::string, std::string>> env = {
         {"KV_SCRIPT_DIR", KV_ARDOUR_SCRIPTS},
         {"KV_SESSION_DIR", sessionDir},
         {"KV_SESSION_NAME", "kvtest"},
+        {"KV_PLUGIN_TYPE", format.type},
+        {"KV_PLUGIN_ID", format.id},
         {"KV_SINE_HZ", std::to_string(scenario.sineHz)},
         {"KV_SINE_DB", std::to_string(kSineDb)},
         {"KV_SETTINGS", scenario.settings},
@@ -228,10 +286,11 @@ TEST_P(ArdourSession, PlaysExportsSavesAndRestoresThePlugin)
     if (exported.exitCode != 0)
         std::cout << "note: Ardour exited with " << exported.exitCode << " after the export\n";
 
-    const auto restored = asMap(exported.values("KV-GOT"));
-    ASSERT_EQ(restored.size(), set.size()) << describe(exported);
+    result.restored = asMap(exported.values("KV-GOT"));
+    ASSERT_EQ(result.restored.size(), set.size()) << describe(exported);
     for (const auto& [name, value] : set)
-        EXPECT_NEAR(restored.at(name), value, 1e-4 * std::max(1.0, std::fabs(value))) << name;
+        EXPECT_NEAR(result.restored.at(name), value, 1e-4 * std::max(1.0, std::fabs(value)))
+            << name;
     // And what was set is what was asked for, in Ardour's units.
     for (const auto& [name, value] : asked(scenario.settings))
         EXPECT_NEAR(set.at(name), value, 1e-4 * std::max(1.0, std::fabs(value))) << name;
@@ -244,14 +303,14 @@ TEST_P(ArdourSession, PlaysExportsSavesAndRestoresThePlugin)
     ASSERT_EQ(audio->channels(), 2);
     ASSERT_EQ(audio->sampleRate(), 48000);
     ASSERT_EQ(audio->frames(), 2 * 48000);
-    std::vector<double> samples(static_cast<size_t>(audio->frames()) * 2);
-    ASSERT_EQ(audio->read(samples.data(), audio->frames()), audio->frames());
+    result.samples.assign(static_cast<size_t>(audio->frames()) * 2, 0.0);
+    ASSERT_EQ(audio->read(result.samples.data(), audio->frames()), audio->frames());
 
-    for (size_t i = 0; i < samples.size(); ++i)
-        ASSERT_TRUE(std::isfinite(samples[i])) << "sample " << i / 2;
+    for (size_t i = 0; i < result.samples.size(); ++i)
+        ASSERT_TRUE(std::isfinite(result.samples[i])) << "sample " << i / 2;
 
-    const auto measured = gainDb(samples);
-    const auto expected = engineGainDb(restored, scenario.sineHz);
+    const auto measured = gainDb(result.samples);
+    const auto expected = engineGainDb(result.restored, scenario.sineHz);
     for (size_t c = 0; c < 2; ++c)
     {
         EXPECT_GT(measured[c], -100.0) << "channel " << c << " is silent";
@@ -261,6 +320,39 @@ TEST_P(ArdourSession, PlaysExportsSavesAndRestoresThePlugin)
     }
 }
 
+TEST_P(ArdourSession, PlaysExportsSavesAndRestoresThePluginInBothFormats)
+{
+    ASSERT_NE(scan.out.find("Found Plugin: kv Filter"), std::string::npos) << describe(scan);
+    std::vector<SessionRender> renders(std::size(kFormats));
+    for (size_t f = 0; f < std::size(kFormats); ++f)
+    {
+        SCOPED_TRACE(kFormats[f].name);
+        ASSERT_NO_FATAL_FAILURE(render(kFormats[f], renders[f]));
+    }
+
+    // The LV2 plug-in is a second front door to the same engine: Ardour plays
+    // both the same. The sine generator runs from the session's load on, for as
+    // many cycles as the engine happened to run before the export, so the two
+    // exports start at different phases of the sine. Lined up, they differ by
+    // the generator's rounding (its float sine computed at another phase, off in
+    // the last bit of the dry sine, which the high-pass lets through) and no more.
+    const SessionRender& vst3 = renders[0];
+    const SessionRender& lv2 = renders[1];
+    const auto vst3Gain = gainDb(vst3.samples);
+    const auto lv2Gain = gainDb(lv2.samples);
+    for (size_t c = 0; c < 2; ++c)
+        EXPECT_NEAR(lv2Gain[c], vst3Gain[c], 0.01) << "channel " << c;
+
+    const long period = std::lround(kSampleRate / GetParam().sineHz);
+    const Alignment aligned = lineUp(vst3.samples, lv2.samples, period);
+    const double drySinePeak = std::pow(10.0, kSineDb / 20.0);
+    EXPECT_LE(aligned.maxDifference, 1e-6 * drySinePeak)
+        << "LV2 export shifted by " << aligned.lag << " frames";
+}
+
+// None of these sweeps what is heard (Depth 0, or no wet share): the sound does
+// not depend on when processing started, so the two formats' exports can be
+// compared sample by sample.
 INSTANTIATE_TEST_SUITE_P(
     Settings, ArdourSession,
     ::testing::Values(

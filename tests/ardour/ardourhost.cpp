@@ -95,11 +95,15 @@ ArdourSandbox::ArdourSandbox(ArdourInstall installed, std::string rootDir)
 
 std::vector<std::pair<std::string, std::string>> ArdourSandbox::environment() const
 {
-    return {{"HOME", home()},
-            {"XDG_CACHE_HOME", cacheDir()},
-            {"XDG_CONFIG_HOME", configDir()},
-            {"VST3_PATH", home() + "/.vst3"},
-            {"LD_LIBRARY_PATH", install.libraryDir}};
+    std::vector<std::pair<std::string, std::string>> env = {
+        {"HOME", home()},
+        {"XDG_CACHE_HOME", cacheDir()},
+        {"XDG_CONFIG_HOME", configDir()},
+        {"VST3_PATH", home() + "/.vst3"},
+        {"LD_LIBRARY_PATH", install.libraryDir}};
+    if (hasLv2Bundle)
+        env.emplace_back("LV2_PATH", lv2Dir());
+    return env;
 }
 
 ProcessResult ArdourSandbox::run(const std::string& command) const
@@ -126,6 +130,15 @@ void ArdourSandbox::installBundle(const std::string& bundle) const
                  quoted(bundlePath()) + " && find " + quoted(bundlePath()) +
                  " -exec touch -h -d '1 hour ago' {} +")
                     .c_str());
+}
+
+void ArdourSandbox::installLv2Bundle(const std::string& bundle)
+{
+    const std::string target = lv2Dir() + "/" + bundle.substr(bundle.rfind('/') + 1);
+    std::system(("mkdir -p " + quoted(lv2Dir()) + " && rm -rf " + quoted(target) + " && cp -R " +
+                 quoted(bundle) + " " + quoted(target))
+                    .c_str());
+    hasLv2Bundle = true;
 }
 
 ProcessResult ArdourSandbox::scan() const

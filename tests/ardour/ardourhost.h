@@ -41,6 +41,9 @@ class ArdourSandbox
     // Copies the bundle into ~/.vst3 with its files back-dated: Ardour trusts a
     // cache entry only when it is newer, in whole seconds, than the module.
     void installBundle(const std::string& bundle) const;
+    // Copies the LV2 bundle into ~/.lv2, from then on the only folder Ardour looks
+    // for LV2 plug-ins in (LV2_PATH): never a copy installed on this machine.
+    void installLv2Bundle(const std::string& bundle);
     ProcessResult scan() const;
     // The export preset the session scripts ask for: 32-bit float WAV, no
     // normalizing, at the session's rate.
@@ -56,6 +59,7 @@ class ArdourSandbox
     std::string cacheDir() const { return root + "/cache"; }
     std::string configDir() const { return root + "/config"; }
     std::string bundlePath() const { return home() + "/.vst3/kvFilter.vst3"; }
+    std::string lv2Dir() const { return home() + "/.lv2"; }
     std::string vstCacheDir() const { return cacheDir() + "/ardour" + install.version + "/vst"; }
     const std::string& rootDir() const { return root; }
 
@@ -64,6 +68,7 @@ class ArdourSandbox
 
     ArdourInstall install;
     std::string root;
+    bool hasLv2Bundle = false;
 };
 
 } // namespace kvardour

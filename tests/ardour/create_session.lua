@@ -1,5 +1,5 @@
 -- Creates a session with a stereo track: a sine generator followed by kv Filter
--- with the given settings, and saves it.
+-- (VST 3 or LV2) with the given settings, and saves it.
 local kv = dofile(os.getenv("KV_SCRIPT_DIR") .. "/kvsession.lua")
 
 local dir = kv.env("KV_SESSION_DIR")
@@ -20,9 +20,17 @@ if sine:isnil() or track:add_processor_by_index(sine, 0, nil, true) ~= 0 then
 end
 kv.apply("Frequency=" .. kv.env("KV_SINE_HZ") .. ";Gain=" .. kv.env("KV_SINE_DB"), sine)
 
-local filter = ARDOUR.LuaAPI.new_plugin(Session, "kv Filter", ARDOUR.PluginType.VST3, "")
+-- The plug-in in the format under test, the VST 3 one unless told: "VST3" by
+-- its name, "LV2" by its URI.
+local format = os.getenv("KV_PLUGIN_TYPE") or "VST3"
+local plugin_id = os.getenv("KV_PLUGIN_ID") or "kv Filter"
+local plugin_type = ARDOUR.PluginType[format]
+if plugin_type == nil then
+	kv.fail("unknown plug-in type " .. format)
+end
+local filter = ARDOUR.LuaAPI.new_plugin(Session, plugin_id, plugin_type, "")
 if filter:isnil() then
-	kv.fail("Ardour does not know kv Filter (scanner cache not read?)")
+	kv.fail("Ardour does not know kv Filter as " .. format .. " (scanner cache or LV2_PATH not read?)")
 end
 if track:add_processor_by_index(filter, 1, nil, true) ~= 0 then
 	kv.fail("cannot add kv Filter to the track")
