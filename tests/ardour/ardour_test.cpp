@@ -225,11 +225,12 @@ struct PluginFormat
     const char* name;
     const char* type; // ARDOUR.PluginType's name
     const char* id;   // what Ardour finds it by
+    const char* uniqueId;
 };
 
 const PluginFormat kFormats[] = {
-    {"VST 3", "VST3", "kv Filter"},
-    {"LV2", "LV2", kv::lv2::kPluginUri},
+    {"VST 3", "VST3", "kv Filter", "5C2E7A143B9D4F06A1E8C3527D60B9F3"},
+    {"LV2", "LV2", kv::lv2::kPluginUri, kv::lv2::kPluginUri},
 };
 
 // What one format's session gave back: the values restored from the saved
@@ -286,6 +287,8 @@ void ArdourSession::render(const PluginFormat& format, SessionRender& result)
     if (exported.exitCode != 0)
         std::cout << "note: Ardour exited with " << exported.exitCode << " after the export\n";
 
+    EXPECT_TRUE(exported.hasLine(std::string("KV-PLUGIN ") + format.uniqueId))
+        << describe(exported);
     result.restored = asMap(exported.values("KV-GOT"));
     ASSERT_EQ(result.restored.size(), set.size()) << describe(exported);
     for (const auto& [name, value] : set)

@@ -3,6 +3,8 @@
 local kv = dofile(os.getenv("KV_SCRIPT_DIR") .. "/kvsession.lua")
 
 local filter = kv.load_filter()
+-- Which plug-in the session brought back: the format it was saved with.
+print("KV-PLUGIN " .. filter:to_insert():plugin(0):unique_id())
 kv.report("KV-GOT", filter)
 
 local export = Session:simple_export()
