@@ -14,7 +14,8 @@ thread_local bool failing = false;
 thread_local std::size_t allowedAllocations = 0;
 thread_local bool refused = false;
 
-void* allocate(std::size_t size)
+// Counts one allocation, and refuses it when the test has run out of allowed ones.
+void countOrRefuse()
 {
     if (counting)
         ++allocations;
@@ -27,6 +28,11 @@ void* allocate(std::size_t size)
         }
         --allowedAllocations;
     }
+}
+
+void* allocate(std::size_t size)
+{
+    countOrRefuse();
     if (void* p = std::malloc(size ? size : 1))
         return p;
     throw std::bad_alloc();
@@ -37,17 +43,7 @@ void* allocateAligned(std::size_t size, std::align_val_t alignment)
 {
     const auto align = static_cast<std::size_t>(alignment);
     const std::size_t rounded = (size + align - 1) / align * align; // aligned_alloc needs it
-    if (counting)
-        ++allocations;
-    if (failing)
-    {
-        if (allowedAllocations == 0)
-        {
-            refused = true;
-            throw std::bad_alloc();
-        }
-        --allowedAllocations;
-    }
+    countOrRefuse();
 #if defined(_WIN32)
     if (void* p = _aligned_malloc(rounded ? rounded : align, align))
         return p;
