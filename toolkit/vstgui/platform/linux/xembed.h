@@ -28,7 +28,6 @@ class XEmbedClient
     };
     // Takes an embedder's message; none for anything else (not XEmbed, or not FOCUS_IN).
     FocusEntry onMessage(const XClientMessageEvent& message);
-    bool isEmbedded() const { return embedder != 0; }
     // What the embedder last said (both true until an embedder introduces itself).
     bool isActive() const { return active; }
     bool hasFocus() const { return focused; }
