@@ -23,6 +23,10 @@ if(NOT TARGET kvFilter)
     return()
 endif()
 
+# Everything the plug-in components install, built: `cmake --build build --target kv_plugins`
+# is enough for `cmake --install build --component user` (the demo does that).
+add_custom_target(kv_plugins)
+
 get_filename_component(_kv_bundle_name "${KV_BUNDLE_DIR}" NAME)
 # The module goes where the build put it inside the bundle (Contents/<arch>-linux).
 get_target_property(_kv_module_dir kvFilter LIBRARY_OUTPUT_DIRECTORY)
@@ -32,6 +36,7 @@ file(RELATIVE_PATH _kv_module_in_bundle "${KV_BUNDLE_DIR}" "${_kv_module_dir}")
 # location `preset_dir`.
 function(kv_install_plugin vst3_dir preset_dir component)
     set(bundle "${vst3_dir}/${_kv_bundle_name}")
+    add_dependencies(kv_plugins kvFilter)
     # Hosts only read and map the module: no execute bits, as for any shared object.
     install(TARGETS kvFilter
         LIBRARY DESTINATION "${bundle}/${_kv_module_in_bundle}"
@@ -41,6 +46,7 @@ function(kv_install_plugin vst3_dir preset_dir component)
         DESTINATION "${bundle}/Contents"
         COMPONENT ${component} ${ARGN})
     if(KV_BUNDLE_RESOURCES)
+        add_dependencies(kv_plugins kv_bundle_resources)
         install(DIRECTORY "${KV_PRESETS_DIR}/"
             DESTINATION "${preset_dir}"
             COMPONENT ${component} ${ARGN})
@@ -55,6 +61,7 @@ set(KV_USER_LV2_DIR "$ENV{HOME}/.lv2" CACHE PATH
 if(TARGET kv_filter_lv2)
     function(kv_install_lv2 lv2_dir component)
         get_filename_component(bundle "${KV_LV2_BUNDLE_DIR}" NAME)
+        add_dependencies(kv_plugins kv_filter_lv2 kv_filter_lv2_ui kv_filter_lv2_ttl)
         install(TARGETS kv_filter_lv2 kv_filter_lv2_ui
             LIBRARY DESTINATION "${lv2_dir}/${bundle}"
             PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ

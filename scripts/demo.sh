@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # README's first command: installs what the build needs, builds the plug-in and
 # kvfilter-render, installs kvFilter.vst3 and its factory presets into the
-# per-user VST 3 folder, and renders a demo through the installed bundle into out/.
+# per-user VST 3 folder and kv-filter.lv2 into the per-user LV2 folder, and
+# renders a demo through the installed bundle into out/.
 #
-#   scripts/demo.sh [--vst3-dir DIR] [INPUT]
+#   scripts/demo.sh [--vst3-dir DIR] [--lv2-dir DIR] [INPUT]
 #
 #   INPUT            an audio file to render (WAV, FLAC, AIFF, ...); without it a
 #                    built-in test signal is used (a bright chord over pink noise)
 #   --vst3-dir DIR   install the bundle (and presets/) into DIR instead of ~/.vst3
 #                    (the variable VST3_INSTALL_DIR does the same)
+#   --lv2-dir DIR    install the LV2 bundle into DIR instead of ~/.lv2
+#                    (the variable LV2_INSTALL_DIR does the same)
 #
 # Writes out/kvfilter-demo.wav (the processed audio),
 # out/kvfilter-demo-spectrogram.png (its spectrogram, both channels) and
@@ -17,12 +20,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 install_dir=${VST3_INSTALL_DIR:-$HOME/.vst3}
+lv2_dir=${LV2_INSTALL_DIR:-$HOME/.lv2}
 input=""
 while [ $# -gt 0 ]; do
     case "$1" in
     --vst3-dir) install_dir=${2:?--vst3-dir needs a folder}; shift 2 ;;
     --vst3-dir=*) install_dir=${1#--vst3-dir=}; shift ;;
-    -h | --help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --lv2-dir) lv2_dir=${2:?--lv2-dir needs a folder}; shift 2 ;;
+    --lv2-dir=*) lv2_dir=${1#--lv2-dir=}; shift ;;
+    -h | --help) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "demo.sh: unknown option $1" >&2; exit 2 ;;
     *) input=$1; shift ;;
     esac
@@ -36,15 +42,18 @@ echo "== installing build dependencies"
 bash scripts/install-deps.sh
 
 install_dir=$(mkdir -p "$install_dir" && cd "$install_dir" && pwd)
+lv2_dir=$(mkdir -p "$lv2_dir" && cd "$lv2_dir" && pwd)
 echo "== building (build/)"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_USER_VST3_DIR="$install_dir" >/dev/null
-cmake --build build -j"${KV_JOBS:-2}" --target kvFilter kv_bundle_resources kvfilter-render \
-    kv_editor_snapshot
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_USER_VST3_DIR="$install_dir" \
+    -DKV_USER_LV2_DIR="$lv2_dir" >/dev/null
+# kv_plugins: everything the per-user install below puts down.
+cmake --build build -j"${KV_JOBS:-2}" --target kv_plugins kvfilter-render kv_editor_snapshot
 
-echo "== installing kvFilter.vst3 and its presets into $install_dir"
+echo "== installing kvFilter.vst3 and its presets into $install_dir, kv-filter.lv2 into $lv2_dir"
 # The per-user install; what an earlier one put there goes first, so that no
 # file of it stays behind.
-rm -rf "$install_dir/kvFilter.vst3" "$install_dir/presets/KORVEL Soft/kv Filter"
+rm -rf "$install_dir/kvFilter.vst3" "$install_dir/presets/KORVEL Soft/kv Filter" \
+    "$lv2_dir/kv-filter.lv2"
 cmake --install build --component user >/dev/null
 bundle="$install_dir/kvFilter.vst3"
 
@@ -83,6 +92,7 @@ build/tools/snapshot/kv_editor_snapshot --scale 2 "$bundle" out/kvfilter-editor-
 
 echo "== done"
 echo "   plug-in:     $bundle"
+echo "   LV2:         $lv2_dir/kv-filter.lv2"
 echo "   audio:       $output"
 echo "   spectrogram: $picture"
 echo "   editor:      out/kvfilter-editor.png"

@@ -185,6 +185,23 @@ class BundleEditor : public ::testing::Test
 
     double expectOneGesture(ParamID id) { return kvtest::expectOneGesture(*handler, id); }
 
+    // The key that steps the control at `stop` by one, and the one gesture that must follow: it
+    // shows which control has the keys.
+    void stepAndCheck(const kvtest::FocusStop& stop)
+    {
+        handler->edits.clear();
+        const unsigned long key = stop.key == kvtest::StepKey::up     ? XK_Up
+                                  : stop.key == kvtest::StepKey::down ? XK_Down
+                                                                      : XK_Return;
+        window->holdKey(key, true);
+        window->holdKey(key, false);
+        settle();
+        if (stop.id)
+            expectOneGesture(*stop.id);
+        else
+            EXPECT_TRUE(handler->edits.empty());
+    }
+
     // Pixels of the About label's area that differ from its top-left pixel.
     int markedPixelsInAboutLabel() const
     {
@@ -369,20 +386,6 @@ TEST_F(BundleEditor, TabWalksTheControlsInTheDescriptionsOrder)
 {
     window->moveTo(Layout::kWidth / 2, 30);
     settle();
-    const auto stepAndCheck = [&](const kvtest::FocusStop& stop)
-    {
-        handler->edits.clear();
-        const unsigned long key = stop.key == kvtest::StepKey::up     ? XK_Up
-                                  : stop.key == kvtest::StepKey::down ? XK_Down
-                                                                      : XK_Return;
-        window->holdKey(key, true);
-        window->holdKey(key, false);
-        settle();
-        if (stop.id)
-            expectOneGesture(*stop.id);
-        else
-            EXPECT_TRUE(handler->edits.empty());
-    };
     for (const auto& stop : kvtest::kFocusOrder)
     {
         type("\t");
@@ -395,6 +398,23 @@ TEST_F(BundleEditor, TabWalksTheControlsInTheDescriptionsOrder)
     type("\t");
     window->holdKey(XK_Shift_L, false);
     stepAndCheck(kvtest::kFocusOrder[std::size(kvtest::kFocusOrder) - 1]);
+}
+
+TEST_F(BundleEditor, TabInAFieldTakesTheValueAndMovesOn)
+{
+    for (const auto& c : kvtest::kTabOutOfFieldCases)
+    {
+        SCOPED_TRACE(c.shift ? "Shift + Tab" : "Tab");
+        handler->edits.clear();
+        doubleClick(Layout::kDepthX, Layout::kDepthTextY);
+        type(c.typed);
+        window->holdKey(XK_Shift_L, c.shift);
+        type("\t");
+        window->holdKey(XK_Shift_L, false);
+        EXPECT_NEAR(expectOneGesture(kDepthId), kvtest::valueOfText(*controller, kDepthId, c.typed),
+                    1e-6);
+        stepAndCheck(kvtest::kFocusOrder[c.nextStop]);
+    }
 }
 
 TEST_F(BundleEditor, EscapeOrTextThatIsNoValueChangesNothing)

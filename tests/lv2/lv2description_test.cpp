@@ -72,6 +72,10 @@ TEST_F(Lv2Description, NamesItselfAsAStereoFilterAndModulator)
         EXPECT_TRUE(
             lilv_world_ask(world.world, lilv_plugin_get_uri(plugin), rdfType, world.uri(cls)))
             << cls;
+    // The licence as packagers read it: the GPL, version 3 or any later one.
+    EXPECT_TRUE(lilv_world_ask(world.world, lilv_plugin_get_uri(plugin),
+                               world.uri("http://usefulinc.com/ns/doap#license"),
+                               world.uri("http://spdx.org/licenses/GPL-3.0-or-later")));
 
     LilvNodes* required = lilv_plugin_get_required_features(plugin);
     EXPECT_EQ(lilv_nodes_size(required), 0u);

@@ -2,6 +2,7 @@
 # The Debian package, built, checked and installed on this machine.
 #
 #   package_test.sh build   BUILD_DIR SOURCE_DIR VERSION   cpack; the control fields and contents
+#   package_test.sh contents BUILD_DIR SOURCE_DIR VERSION  the same checks of a package built before
 #   package_test.sh lintian BUILD_DIR VERSION              no lintian errors (warnings shown)
 #   package_test.sh install BUILD_DIR VERSION              dpkg -i, use it as a user would, dpkg -r
 #
@@ -22,16 +23,19 @@ fail() {
     exit 1
 }
 
-# --- build ---------------------------------------------------------------------
-if [ "$step" = build ]; then
+# --- build, contents ------------------------------------------------------------
+if [ "$step" = build ] || [ "$step" = contents ]; then
     source=$3
     version=$4
     deb=$(deb_of "$version")
-    rm -f "$deb"
-    (cd "$build" && cpack -G DEB) >"$build/package-cpack.log" 2>&1 ||
-        { cat "$build/package-cpack.log"; fail "cpack failed"; }
-    [ -f "$deb" ] || fail "cpack made no $deb"
-    echo "ok: built $(basename "$deb")"
+    if [ "$step" = build ]; then
+        rm -f "$deb"
+        (cd "$build" && cpack -G DEB) >"$build/package-cpack.log" 2>&1 ||
+            { cat "$build/package-cpack.log"; fail "cpack failed"; }
+        [ -f "$deb" ] || fail "cpack made no $deb"
+        echo "ok: built $(basename "$deb")"
+    fi
+    [ -f "$deb" ] || fail "no package $deb"
 
     field() { dpkg-deb -f "$deb" "$1"; }
     [ "$(field Package)" = kv-filter ] || fail "package name $(field Package)"

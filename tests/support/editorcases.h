@@ -44,6 +44,17 @@ inline constexpr TypedEntryCase kTypedEntryCases[] = {
      "-6.00"},
 };
 
+// Typed into the Depth value, then Tab or Shift + Tab: the value is taken as with Enter, and the
+// keys go on to the control after the value in the description's order (Degree's knob), or to
+// the one before it (Depth's knob).
+struct TabOutOfFieldCase
+{
+    const char* typed;
+    bool shift;
+    size_t nextStop; // in kFocusOrder
+};
+inline constexpr TabOutOfFieldCase kTabOutOfFieldCases[] = {{"12", false, 2}, {"34", true, 1}};
+
 // Typed into the Frequency value: Escape, and text that is no value, leave it as it was.
 inline constexpr const char* kEntriesThatChangeNothing[] = {"1200\x1b", "abc\n"};
 

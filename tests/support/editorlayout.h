@@ -40,9 +40,9 @@ struct EditorLayout
     static constexpr int kLevelY = 182, kLevelHandleX = 236, kLevelTextX = 326;
     // Mix: slider x 90..290 at y 204..224.
     static constexpr int kMixY = 214;
-    // Depth knob: 64 x 64 at (112, 66); Frequency knob at (24, 66), its value below at
-    // (16, 134), 80 x 18.
-    static constexpr int kDepthX = 144, kDepthY = 98;
+    // Depth knob: 64 x 64 at (112, 66), its value below at (104, 134), 80 x 18; Frequency knob
+    // at (24, 66), its value below at (16, 134), 80 x 18.
+    static constexpr int kDepthX = 144, kDepthY = 98, kDepthTextY = 143;
     static constexpr int kFrequencyX = 56, kFrequencyY = 98, kFrequencyTextY = 143;
     // HP button at (468, 70), 76 x 24.
     static constexpr int kHPX = 506, kHPY = 82;

@@ -172,6 +172,49 @@ TEST_F(TypedDisplay, EnterSetsTheValueAsOneEdit)
     EXPECT_FLOAT_EQ(display->getValueNormalized(), 0.25f);
 }
 
+// Tab in a field keeps what was typed, like Enter, and then moves the focus to the control
+// after the value (Shift + Tab: before it), as in a desktop form: the field stands in the Tab
+// order where its display does, not at the end of its container.
+struct TabCase
+{
+    const char* name;
+    int32_t modifier;
+    bool landsAfter;
+};
+
+class TabOutOfTheField : public TypedDisplay, public ::testing::WithParamInterface<TabCase>
+{
+  protected:
+    void SetUp() override
+    {
+        TypedDisplay::SetUp();
+        before->setWantsFocus(true);
+        after->setWantsFocus(true);
+        frame.addView(before, display);
+        frame.addView(after);
+    }
+
+    CView* before = new CView(CRect(0, 10, 50, 30));
+    CView* after = new CView(CRect(150, 10, 200, 30));
+};
+
+TEST_P(TabOutOfTheField, TakesTheTypedValueAndMovesOn)
+{
+    doubleClick();
+    type("25");
+    frame.platformKeyDown(key(VKEY_TAB, GetParam().modifier));
+    EXPECT_EQ(display->getTextEdit(), nullptr);
+    EXPECT_EQ(frame.getNbViews(), 3u) << "the field is gone";
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"begin", "changed", "end"}));
+    EXPECT_FLOAT_EQ(display->getValueNormalized(), 0.25f);
+    EXPECT_EQ(frame.getFocusView(), GetParam().landsAfter ? after : before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, TabOutOfTheField,
+                         ::testing::Values(TabCase{"tab", 0, true},
+                                           TabCase{"shift_tab", kShift, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct EndCase
 {
     const char* name;

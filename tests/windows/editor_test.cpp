@@ -424,38 +424,57 @@ void pressKey(kvhost::Win32HostWindow& window, WPARAM key, bool shift = false, b
     SetKeyboardState(state);
 }
 
+// The key that steps the control at `stop` by one, and the one gesture that must follow: it shows
+// which control has the keys.
+void stepAndCheck(kvhost::Win32HostWindow& window, kvhost::ComponentHandler& handler,
+                  const kvtest::FocusStop& stop)
+{
+    handler.edits.clear();
+    pressKey(window, stop.key == kvtest::StepKey::up     ? VK_UP
+                     : stop.key == kvtest::StepKey::down ? VK_DOWN
+                                                         : VK_RETURN);
+    if (stop.id)
+        kvtest::expectOneGesture(handler, *stop.id);
+    else
+        EXPECT_TRUE(handler.edits.empty());
+}
+
 TEST_F(BundleEditor, TabWalksTheControlsAndGivesTheKeysBackToTheHostAtTheEnds)
 {
     attach();
     HWND host = static_cast<HWND>(window.parentHandle());
-    const auto stepAndCheck = [&](const kvtest::FocusStop& stop)
-    {
-        handler.edits.clear();
-        pressKey(window, stop.key == kvtest::StepKey::up     ? VK_UP
-                         : stop.key == kvtest::StepKey::down ? VK_DOWN
-                                                             : VK_RETURN);
-        if (stop.id)
-            oneGesture(*stop.id);
-        else
-            EXPECT_TRUE(handler.edits.empty());
-    };
     SetFocus(window.firstChild()); // as a click in the editor would
     for (const auto& stop : kvtest::kFocusOrder)
     {
         pressKey(window, VK_TAB, false, false, L'\t');
-        stepAndCheck(stop);
+        stepAndCheck(window, handler, stop);
     }
     pressKey(window, VK_TAB, false, false, L'\t');
     EXPECT_EQ(GetFocus(), host) << "past the last control the host has the keys";
 
     SetFocus(window.firstChild());
     pressKey(window, VK_TAB, true, false, L'\t');
-    stepAndCheck(kvtest::kFocusOrder[std::size(kvtest::kFocusOrder) - 1]);
+    stepAndCheck(window, handler, kvtest::kFocusOrder[std::size(kvtest::kFocusOrder) - 1]);
     for (size_t i = 1; i < std::size(kvtest::kFocusOrder); ++i)
         pressKey(window, VK_TAB, true, false, L'\t');
-    stepAndCheck(kvtest::kFocusOrder[0]);
+    stepAndCheck(window, handler, kvtest::kFocusOrder[0]);
     pressKey(window, VK_TAB, true, false, L'\t');
     EXPECT_EQ(GetFocus(), host) << "before the first control the host has the keys";
+    EXPECT_EQ(view->removed(), kResultOk);
+}
+
+TEST_F(BundleEditor, TabInAFieldTakesTheValueAndMovesOn)
+{
+    attach();
+    for (const auto& c : kvtest::kTabOutOfFieldCases)
+    {
+        SCOPED_TRACE(c.shift ? "Shift + Tab" : "Tab");
+        handler.edits.clear();
+        typeInto(Layout::kDepthX, Layout::kDepthTextY, widened(c.typed));
+        pressKey(window, VK_TAB, c.shift, false, L'\t');
+        EXPECT_NEAR(oneGesture(kDepthId), valueOfText(kDepthId, c.typed), 1e-6);
+        stepAndCheck(window, handler, kvtest::kFocusOrder[c.nextStop]);
+    }
     EXPECT_EQ(view->removed(), kResultOk);
 }
 

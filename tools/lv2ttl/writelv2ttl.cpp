@@ -132,7 +132,7 @@ bool writePlugin(std::ostream& out)
         << "    a lv2:Plugin , lv2:FilterPlugin , lv2:ModulatorPlugin , doap:Project ;\n"
         << "    doap:name \"" << KV_PLUGIN_NAME << "\" ;\n"
         // GPL-3.0-or-later, as the project is published.
-        << "    doap:license <http://opensource.org/licenses/GPL-3.0> ;\n"
+        << "    doap:license <http://spdx.org/licenses/GPL-3.0-or-later> ;\n"
         << "    doap:maintainer [\n        foaf:name \"" << KV_VENDOR
         << "\" ;\n        foaf:homepage <" << KV_VENDOR_URL << "> ;\n        foaf:mbox <"
         << KV_VENDOR_EMAIL << "> ;\n    ] ;\n"

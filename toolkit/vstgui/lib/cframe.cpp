@@ -180,11 +180,21 @@ void CFrame::advanceFocus(bool forward)
     if (at == views.end())
         return forward ? focusFirstView() : focusLastView();
     const bool pastTheEnd = forward ? at + 1 == views.end() : at == views.begin();
-    if (!pastTheEnd)
-        return moveFocus(forward ? *(at + 1) : *(at - 1), true);
+    CView* next = pastTheEnd ? nullptr : forward ? *(at + 1) : *(at - 1);
+    if (focusView->takesTextInput())
+    {
+        // Tab leaves a field with what was typed taken, as desktop forms do; the field goes away
+        // with it, and the keys move on from where it stood.
+        focusView->finishTextInput();
+        const auto left = focusableViews();
+        if (next && std::find(left.begin(), left.end(), next) == left.end())
+            return forward ? focusFirstView() : focusLastView();
+    }
+    if (next)
+        return moveFocus(next, true);
     if (platformFrame && platformFrame->handBackKeyboard(forward))
         return moveFocus(nullptr, false);
-    moveFocus(forward ? views.front() : views.back(), true);
+    forward ? focusFirstView() : focusLastView();
 }
 
 bool CFrame::isFocusMarked() const

@@ -81,6 +81,9 @@ class CView
     // takes text from the clipboard (UTF-8, as the platform hands it over).
     virtual bool takesTextInput() const { return false; }
     virtual void onPaste(const std::string& /*utf8*/) {}
+    // Tab leaves such a view as it leaves a field in a desktop form: with what was typed taken.
+    // The view may go away in this call.
+    virtual void finishTextInput() {}
 
   protected:
     // Tells the listeners once that this view is about to go; called by the first destructor

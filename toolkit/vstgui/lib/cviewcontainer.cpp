@@ -4,6 +4,8 @@
 #include "vstgui/lib/cframe.h"
 #include "vstgui/lib/icontroller.h"
 
+#include <algorithm>
+
 namespace VSTGUI
 {
 
@@ -16,11 +18,11 @@ CViewContainer::~CViewContainer()
     delete controller;
 }
 
-bool CViewContainer::addView(CView* view)
+bool CViewContainer::addView(CView* view, CView* before)
 {
     if (!view || view->getParentView())
         return false;
-    children.push_back(view);
+    children.insert(std::find(children.begin(), children.end(), before), view);
     view->attached(this);
     view->invalid();
     return true;
@@ -57,6 +59,12 @@ void CViewContainer::clearMouseDownViewIf(CView* view)
 CView* CViewContainer::getView(size_t index) const
 {
     return index < children.size() ? children[index] : nullptr;
+}
+
+CView* CViewContainer::getViewAfter(const CView* view) const
+{
+    auto it = std::find(children.begin(), children.end(), view);
+    return it == children.end() || it + 1 == children.end() ? nullptr : *(it + 1);
 }
 
 CView* CViewContainer::getViewAt(const CPoint& where) const

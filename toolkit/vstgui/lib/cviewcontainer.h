@@ -20,13 +20,16 @@ class CViewContainer : public CView
     explicit CViewContainer(const CRect& size);
     ~CViewContainer() override;
 
-    // Takes ownership of the view.
-    bool addView(CView* view);
+    // Takes ownership of the view; it goes before `before`, one of the children, or at the end
+    // without one. The order of the children is the order of drawing and of the Tab key.
+    bool addView(CView* view, CView* before = nullptr);
     // Removes the view; with `destroy` it is deleted, otherwise the caller owns it again.
     bool removeView(CView* view, bool destroy = true);
     void removeAll();
     size_t getNbViews() const { return children.size(); }
     CView* getView(size_t index) const;
+    // The child after `view` in order, or null.
+    CView* getViewAfter(const CView* view) const;
     // The top-most visible child under the point (in this container's coordinates).
     CView* getViewAt(const CPoint& where) const;
 

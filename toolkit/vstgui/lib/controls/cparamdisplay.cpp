@@ -52,7 +52,8 @@ bool CParamDisplay::beginTextEdit()
     edit->setCancelFunction([this] { endTextEdit(); });
     edit->registerViewListener(&textEditWatch);
     textEdit = edit;
-    parent->addView(edit);
+    // Right after the display, so that the field stands where the value does in the Tab order.
+    parent->addView(edit, parent->getViewAfter(this));
     frame->setFocusView(edit);
     return true;
 }

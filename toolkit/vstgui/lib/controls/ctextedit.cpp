@@ -132,14 +132,8 @@ int32_t CTextEdit::onKeyDown(VstKeyCode& keyCode)
     switch (keyCode.virt)
     {
     case VKEY_RETURN:
-    {
-        finished = true;
-        const Commit done = commit;
-        const std::string typed = text;
-        if (done)
-            done(typed); // may destroy this field
+        commitEditing(); // may destroy this field
         return 1;
-    }
     case VKEY_ESCAPE:
         cancelEditing(); // may destroy this field
         return 1;
@@ -213,6 +207,22 @@ void CTextEdit::looseFocus()
 {
     CView::looseFocus();
     cancelEditing(); // may destroy this field
+}
+
+void CTextEdit::finishTextInput()
+{
+    commitEditing(); // may destroy this field
+}
+
+void CTextEdit::commitEditing()
+{
+    if (finished)
+        return;
+    finished = true;
+    const Commit done = commit;
+    const std::string typed = text;
+    if (done)
+        done(typed);
 }
 
 void CTextEdit::cancelEditing()

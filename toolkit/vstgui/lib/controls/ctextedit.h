@@ -13,9 +13,10 @@ namespace VSTGUI
 // it through the frame's key path (from the window or from the host), and the clipboard through
 // the frame, so it needs nothing of the platform. It opens with its whole text selected, so
 // that typing replaces it; Ctrl + A selects it all again, Ctrl + C and Ctrl + X copy and cut
-// the selection, Ctrl + V pastes the clipboard's first line. Enter hands the text to the
-// commit function; Escape, a press anywhere else or losing the focus call the cancel function.
-// Either function may destroy the field; it is not touched afterwards.
+// the selection, Ctrl + V pastes the clipboard's first line. Enter, and Tab on its way to the
+// next control, hand the text to the commit function; Escape, a press anywhere else or losing
+// the focus otherwise call the cancel function. Either function may destroy the field; it is
+// not touched afterwards.
 class CTextEdit : public CView
 {
   public:
@@ -44,6 +45,7 @@ class CTextEdit : public CView
     bool losesFocusOnClickOutside() const override { return true; }
     bool takesTextInput() const override { return true; }
     void onPaste(const std::string& utf8) override;
+    void finishTextInput() override;
 
   private:
     bool onShortcut(int32_t character);
@@ -53,6 +55,7 @@ class CTextEdit : public CView
     void eraseAfter();
     void moveCaret(int32_t virt);
     void replaceSelection();
+    void commitEditing();
     void cancelEditing();
 
     std::string text;
