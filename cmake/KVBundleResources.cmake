@@ -33,6 +33,8 @@ endif()
 # caches are no reason to fail the build.
 if(CMAKE_CROSSCOMPILING)
     set(_kv_run_tool "${PROJECT_SOURCE_DIR}/scripts/wine-tool.sh" "${CMAKE_BINARY_DIR}/wineprefix-tools")
+    # The prefix's fonts are in the pictures.
+    set(_kv_tool_prefix_script "${PROJECT_SOURCE_DIR}/scripts/wine-prefix.sh")
 else()
     set(_kv_run_tool ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0)
 endif()
@@ -44,7 +46,7 @@ set(_kv_snapshots_stamp "${CMAKE_BINARY_DIR}/CMakeFiles/kv_snapshots.stamp")
 add_custom_command(OUTPUT "${_kv_snapshots_stamp}"
     COMMAND ${_kv_run_tool} $<TARGET_FILE:kv_editor_snapshot> --into-bundle "${KV_BUNDLE_DIR}"
     COMMAND ${CMAKE_COMMAND} -E touch "${_kv_snapshots_stamp}"
-    DEPENDS kv_editor_snapshot kvFilter ${_kv_ui_resources}
+    DEPENDS kv_editor_snapshot kvFilter ${_kv_ui_resources} ${_kv_tool_prefix_script}
     COMMENT "Drawing the bundle's snapshots")
 
 # After the snapshots: moduleinfo.json lists the ones that exist.

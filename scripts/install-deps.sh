@@ -26,6 +26,7 @@ lean_packages=(
     ardour openbox               # Ardour, and a window manager for its GUI under Xvfb
     mda-lv2 zynaddsubfx-lv2      # the benchmark's peers
     wine64 wine                  # runs the Windows tests
+    fonts-liberation             # Liberation Sans, Arial's metrics: the editor's text under Wine
     jalv jackd2                  # the reference LV2 host, on a JACK server with the dummy driver
 )
 

@@ -18,5 +18,10 @@ wine reg add "$aedebug" /v Auto /t REG_SZ /d 1 /f >/dev/null 2>&1
 # The test displays have no window manager: windows that Wine leaves to one would make it wait
 # (two seconds each) for a manager that never answers whenever a host window closes.
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+# The editor asks for the system's UI font, "Segoe UI", "Tahoma" or "Arial", and Wine has none of
+# them: DirectWrite would draw serif. Arial is Liberation Sans, a sans-serif of Arial's metrics
+# (fonts-liberation, which Wine recommends), so text is laid out as Windows lays out Arial.
+wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Arial /t REG_SZ /d "Liberation Sans" /f \
+    >/dev/null 2>&1
 wineserver -w
 test -f "$prefix/system.reg"

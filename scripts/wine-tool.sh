@@ -22,7 +22,8 @@ scripts=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$(dirname "$prefix")"
 exec 9>"$prefix.lock"
 flock 9
-if [ ! -f "$prefix/system.reg" ]; then
+# A prefix older than the script that makes it lacks what the script now sets up: made anew.
+if [ ! -f "$prefix/system.reg" ] || [ "$scripts/wine-prefix.sh" -nt "$prefix/system.reg" ]; then
     "$scripts/wine-prefix.sh" "$prefix"
 fi
 export WINEPREFIX=$prefix

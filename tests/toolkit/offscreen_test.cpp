@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <string>
 
 using namespace VSTGUI;
 
@@ -128,6 +130,43 @@ TEST(OffscreenScale, EdgesAreDrawnAtTheScaleNotStretched)
     // of the picture at 1.0 would have two.
     EXPECT_EQ(colorToString(two.getPixel(41, 40)), colorToString(white));
     EXPECT_EQ(colorToString(two.getPixel(40, 40)), colorToString(one.getPixel(19, 20)));
+}
+
+// A knob's value arc, on an ellipse so that a circle's formula cannot pass for it: from the
+// bottom left (135 degrees clockwise from three o'clock) through the top to the right.
+constexpr double kPi = 3.14159265358979323846;
+
+struct ArcView : CView
+{
+    static constexpr double kStart = 0.75 * kPi, kEnd = 2.1 * kPi;
+    static inline const CRect kEllipse{20, 20, 120, 80};
+    ArcView() : CView(CRect(0, 0, 140, 100)) {}
+    void draw(CDrawContext* context) override
+    {
+        context->setFrameColor(kLit);
+        context->setLineWidth(4);
+        context->drawArc(kEllipse, kStart, kEnd);
+    }
+};
+
+TEST(OffscreenArc, IsDrawnOnItsEllipseBetweenItsEnds)
+{
+    CFrame frame(CRect(0, 0, 140, 100));
+    frame.addView(new ArcView);
+    const COffscreenImage image(frame);
+    const auto pixelAt = [&](double angle)
+    {
+        const CRect& e = ArcView::kEllipse;
+        return colorToString(
+            image.getPixel(static_cast<int>(e.left + e.getWidth() / 2 * (1 + std::cos(angle))),
+                           static_cast<int>(e.top + e.getHeight() / 2 * (1 + std::sin(angle)))));
+    };
+    for (double angle : {0.8 * kPi, kPi, 1.25 * kPi, 1.5 * kPi, 1.75 * kPi, 2 * kPi, 2.05 * kPi})
+        EXPECT_EQ(pixelAt(angle), colorToString(kLit)) << "on the arc at " << angle / kPi << " pi";
+    const std::string backdrop = colorToString(image.getPixel(70, 50));
+    EXPECT_NE(backdrop, colorToString(kLit));
+    for (double angle : {0.25 * kPi, 0.5 * kPi, 0.65 * kPi, 2.2 * kPi})
+        EXPECT_EQ(pixelAt(angle), backdrop) << "past the arc's ends at " << angle / kPi << " pi";
 }
 
 TEST_F(Offscreen, HiddenViewsAreNotDrawn)

@@ -9,6 +9,7 @@
 #include "editorchecks.h"
 #include "editorlayout.h"
 #include "loadedbundle.h"
+#include "pictures.h"
 #include "plugframe.h"
 #include "plugids.h"
 #include "viewtree.h"
@@ -21,6 +22,7 @@
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
 #include "pluginterfaces/vst/ivstplugview.h"
 #include "public.sdk/source/vst/hosting/hostclasses.h"
+#include "vstgui/lib/controls/cknob.h"
 #include "vstgui/lib/controls/conoffbutton.h"
 #include "vstgui/lib/controls/ctextedit.h"
 #include "vstgui/lib/controls/ctextlabel.h"
@@ -30,7 +32,6 @@
 #include <windows.h>
 
 #include <objbase.h>
-#include <wincodec.h>
 
 #include <gtest/gtest.h>
 
@@ -49,68 +50,6 @@ namespace
 {
 
 using Layout = kvtest::EditorLayout;
-
-// The Linux build's picture of the same editor, as 0xRRGGBB rows top down.
-std::vector<uint32_t> readPNG(const std::wstring& path, int& width, int& height)
-{
-    width = height = 0;
-    IWICImagingFactory* wic = nullptr;
-    IWICBitmapDecoder* decoder = nullptr;
-    IWICBitmapFrameDecode* frame = nullptr;
-    IWICFormatConverter* converter = nullptr;
-    std::vector<uint32_t> pixels;
-    UINT w = 0, h = 0;
-    if (SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                   IID_IWICImagingFactory, reinterpret_cast<void**>(&wic))) &&
-        SUCCEEDED(wic->CreateDecoderFromFilename(path.c_str(), nullptr, GENERIC_READ,
-                                                 WICDecodeMetadataCacheOnDemand, &decoder)) &&
-        SUCCEEDED(decoder->GetFrame(0, &frame)) && SUCCEEDED(frame->GetSize(&w, &h)) &&
-        SUCCEEDED(wic->CreateFormatConverter(&converter)) &&
-        SUCCEEDED(converter->Initialize(frame, GUID_WICPixelFormat32bppBGR, WICBitmapDitherTypeNone,
-                                        nullptr, 0, WICBitmapPaletteTypeCustom)))
-    {
-        pixels.resize(static_cast<size_t>(w) * h);
-        if (SUCCEEDED(converter->CopyPixels(nullptr, w * 4, static_cast<UINT>(pixels.size() * 4),
-                                            reinterpret_cast<BYTE*>(pixels.data()))))
-        {
-            width = static_cast<int>(w);
-            height = static_cast<int>(h);
-            for (auto& p : pixels)
-                p &= 0xFFFFFF;
-        }
-        else
-            pixels.clear();
-    }
-    for (IUnknown* object : std::initializer_list<IUnknown*>{converter, frame, decoder, wic})
-    {
-        if (object)
-            object->Release();
-    }
-    return pixels;
-}
-
-std::wstring widen(const char* text)
-{
-    return std::wstring(text, text + std::char_traits<char>::length(text));
-}
-
-// The mean colour of a block, per channel.
-std::array<double, 3> meanOf(const std::vector<uint32_t>& pixels, int width, int x0, int y0,
-                             int size)
-{
-    std::array<double, 3> sum{};
-    for (int y = y0; y < y0 + size; ++y)
-        for (int x = x0; x < x0 + size; ++x)
-        {
-            const uint32_t p = pixels[static_cast<size_t>(y) * width + x];
-            sum[0] += (p >> 16) & 0xFF;
-            sum[1] += (p >> 8) & 0xFF;
-            sum[2] += p & 0xFF;
-        }
-    for (double& s : sum)
-        s /= size * size;
-    return sum;
-}
 
 // The shared cases' ASCII keys as the UTF-16 that WM_CHAR brings.
 std::wstring widened(const char* ascii)
@@ -251,7 +190,7 @@ TEST_F(BundleEditor, SpeaksHWNDOnly)
 }
 
 // At scale 2 the drawing itself is scaled (sharp lines and text at twice the size), so the
-// window matches the Linux build's picture at scale 2 as closely as at scale 1.
+// window matches the Linux build's picture at scale 2 as closely as at scale 1, arcs included.
 TEST_F(BundleEditor, DrawsWhatTheLinuxBuildDraws)
 {
     struct Case
@@ -268,37 +207,36 @@ TEST_F(BundleEditor, DrawsWhatTheLinuxBuildDraws)
         ASSERT_EQ(view->attached(window.parentHandle(), kPlatformTypeHWND), kResultOk);
         ASSERT_EQ(window.childCount(), 1);
         window.pump(400);
-        int width = 0, height = 0;
-        const std::vector<uint32_t> pixels = window.childPixels(width, height);
+        kvtest::Picture shown;
+        shown.pixels = window.childPixels(shown.width, shown.height);
         ViewRect size;
         ASSERT_EQ(view->getSize(&size), kResultOk);
-        ASSERT_EQ(width, size.getWidth());
-        ASSERT_EQ(height, size.getHeight());
-        EXPECT_EQ(width, static_cast<int>(Layout::kWidth * c.factor));
-        EXPECT_GT(std::set<uint32_t>(pixels.begin(), pixels.end()).size(), 20u) << "blank";
+        ASSERT_EQ(shown.width, size.getWidth());
+        ASSERT_EQ(shown.height, size.getHeight());
+        EXPECT_EQ(shown.width, static_cast<int>(Layout::kWidth * c.factor));
+        EXPECT_GT(std::set<uint32_t>(shown.pixels.begin(), shown.pixels.end()).size(), 20u)
+            << "blank";
 
-        int linuxWidth = 0, linuxHeight = 0;
-        const std::vector<uint32_t> linux = readPNG(widen(c.linuxPicture), linuxWidth, linuxHeight);
+        const kvtest::Picture linux = kvtest::readPNG(kvtest::widen(c.linuxPicture));
         ASSERT_FALSE(linux.empty()) << c.linuxPicture << " is missing: the Linux build draws it";
-        ASSERT_EQ(linuxWidth, width);
-        ASSERT_EQ(linuxHeight, height);
-        // Blocks of 10 by 10 editor units: the same controls in the same places give the same
-        // mean colours, whatever the fonts' and the antialiasing's small differences.
-        const int block = static_cast<int>(10 * c.factor);
-        int blocks = 0, alike = 0;
-        for (int y = 0; y + block <= height; y += block)
-            for (int x = 0; x + block <= width; x += block)
-            {
-                const auto a = meanOf(pixels, width, x, y, block);
-                const auto b = meanOf(linux, width, x, y, block);
-                ++blocks;
-                if (std::abs(a[0] - b[0]) < 24 && std::abs(a[1] - b[1]) < 24 &&
-                    std::abs(a[2] - b[2]) < 24)
-                    ++alike;
-            }
+        ASSERT_EQ(linux.width, shown.width);
+        ASSERT_EQ(linux.height, shown.height);
+        // Blocks of 10 by 10 editor units.
+        const auto [alike, blocks] =
+            kvtest::alikeBlocks(shown, linux, static_cast<int>(10 * c.factor));
         RecordProperty("alikeBlocks" + std::to_string(static_cast<int>(c.factor)),
                        std::to_string(alike) + "/" + std::to_string(blocks));
         EXPECT_GE(alike, blocks * 95 / 100);
+        // And each knob's value arc where the Linux build draws it.
+        const kvtest::DescribedViews described(KV_PLUGIN_RESOURCES "/plug.uidesc");
+        const auto knobs = kvtest::ofKind<VSTGUI::CKnob>(described.views);
+        EXPECT_EQ(knobs.size(), 5u);
+        for (const VSTGUI::CKnob* knob : knobs)
+        {
+            const kvtest::Box box = kvtest::boxOf(knob, c.factor);
+            EXPECT_GE(kvtest::sharedPixels(shown, linux, box, knob->getCoronaColor()), 0.75)
+                << "knob at " << box.left << ", " << box.top;
+        }
         EXPECT_EQ(view->removed(), kResultOk);
     }
 }

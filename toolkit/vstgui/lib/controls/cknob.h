@@ -69,6 +69,7 @@ class CKnob : public CKnobBase
 
     void setBackColor(const CColor& c) { backColor = c; }
     void setCoronaColor(const CColor& c) { coronaColor = c; }
+    const CColor& getCoronaColor() const { return coronaColor; }
     void setHandleColor(const CColor& c) { handleColor = c; }
 
     void draw(CDrawContext* context) override;

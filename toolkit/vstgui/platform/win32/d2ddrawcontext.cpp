@@ -1,5 +1,6 @@
 #include "vstgui/platform/win32/d2ddrawcontext.h"
 
+#include "vstgui/lib/arcbeziers.h"
 #include "vstgui/lib/cframe.h"
 #include "vstgui/platform/win32/win32strings.h"
 
@@ -223,30 +224,30 @@ void D2DDrawContext::drawEllipse(const CRect& r, CDrawStyle style)
 
 void D2DDrawContext::drawArc(const CRect& r, double startAngle, double endAngle)
 {
-    if (!std::isfinite(startAngle) || !std::isfinite(endAngle))
-        return;
     // As cairo_arc: the end comes after the start, clockwise on screen.
-    double sweep = endAngle - startAngle;
-    if (sweep < 0)
-        sweep = std::fmod(sweep, 2 * kPi) + 2 * kPi;
+    const double sweep = arcSweep(startAngle, endAngle);
+    if (!(sweep > 0))
+        return;
     if (sweep >= 2 * kPi)
     {
         drawEllipse(r, kDrawStroked);
         return;
     }
-    const double cx = r.left + r.getWidth() / 2, cy = r.top + r.getHeight() / 2;
-    const double rx = r.getWidth() / 2, ry = r.getHeight() / 2;
-    const double end = startAngle + sweep;
+    // Bézier curves, not an arc segment: Wine's Direct2D leaves arc segments out, and the
+    // pictures the build draws under Wine are the ones hosts show.
+    const BezierArc arc = ellipticArcBeziers(r, startAngle, sweep);
     ComPtr<ID2D1PathGeometry> path;
     ComPtr<ID2D1GeometrySink> sink;
     if (FAILED(factories.d2d->CreatePathGeometry(path.put())) || FAILED(path->Open(sink.put())))
         return;
-    sink->BeginFigure(pointF(cx + rx * std::cos(startAngle), cy + ry * std::sin(startAngle)),
-                      D2D1_FIGURE_BEGIN_HOLLOW);
-    sink->AddArc(D2D1::ArcSegment(pointF(cx + rx * std::cos(end), cy + ry * std::sin(end)),
-                                  D2D1::SizeF(static_cast<float>(rx), static_cast<float>(ry)), 0,
-                                  D2D1_SWEEP_DIRECTION_CLOCKWISE,
-                                  sweep > kPi ? D2D1_ARC_SIZE_LARGE : D2D1_ARC_SIZE_SMALL));
+    sink->BeginFigure(pointF(arc.start.x, arc.start.y), D2D1_FIGURE_BEGIN_HOLLOW);
+    for (size_t i = 0; i < arc.count; ++i)
+    {
+        const CubicBezier& curve = arc.curves[i];
+        sink->AddBezier(D2D1::BezierSegment(pointF(curve.control1.x, curve.control1.y),
+                                            pointF(curve.control2.x, curve.control2.y),
+                                            pointF(curve.end.x, curve.end.y)));
+    }
     sink->EndFigure(D2D1_FIGURE_END_OPEN);
     sink->Close();
     fillAndStroke(path.get(), kDrawStroked);
