@@ -103,8 +103,7 @@ TEST(Arm64Editor, DrawsWhatTheX86BuildDraws)
             const auto a = arm64.meanOf(x, y, kBlock);
             const auto b = x86.meanOf(x, y, kBlock);
             ++blocks;
-            if (std::abs(a[0] - b[0]) < 8 && std::abs(a[1] - b[1]) < 8 &&
-                std::abs(a[2] - b[2]) < 8)
+            if (std::abs(a[0] - b[0]) < 8 && std::abs(a[1] - b[1]) < 8 && std::abs(a[2] - b[2]) < 8)
                 ++alike;
         }
     RecordProperty("alikeBlocks", std::to_string(alike) + "/" + std::to_string(blocks));

@@ -21,10 +21,15 @@ fail() {
     fail "no x86-64 LV2 bundle in $x86_lv2: the normal build in build/ makes it"
 command -v lv2apply >/dev/null || fail "no lv2apply (lilv-utils)"
 
-# The largest absolute sample of a file, as sox's stat reports it.
+# The largest absolute sample of a file, as sox's stat reports it (to six decimals), divided by
+# `scale`, the gain applied before: a difference is raised by 10^4 to be read to 10^-10. (One
+# beyond 10^-4 clips there, and still reads as too large.)
 largest() {
-    sox "$@" -n stat 2>&1 | awk '/^Maximum amplitude/ { max = $3 } /^Minimum amplitude/ { min = -$3 }
-        END { print (max > min ? max : min) }'
+    local scale=$1
+    shift
+    sox "$@" -n vol "$scale" stat 2>&1 | awk -v s="$scale" '
+        /^Maximum amplitude/ { max = $3 } /^Minimum amplitude/ { min = -$3 }
+        END { printf "%.3g\n", (max > min ? max : min) / s }'
 }
 
 mkdir -p "$scratch"
@@ -49,8 +54,8 @@ for case in "${cases[@]}"; do
         fail "$name: x86-64 lv2apply failed"
     LV2_PATH=$arm64_lv2 "$emulator" "$arm64_lv2apply" -i "$input" -o "$arm64" "${controls[@]}" "$uri" ||
         fail "$name: ARM64 lv2apply failed"
-    peak=$(largest "$x86")
-    difference=$(largest -m -v 1 "$x86" -v -1 "$arm64")
+    peak=$(largest 1 "$x86")
+    difference=$(largest 10000 -m -v 1 "$x86" -v -1 "$arm64")
     awk -v p="$peak" 'BEGIN { exit !(p > 0.01) }' || fail "$name: the x86-64 output is silent ($peak)"
     awk -v d="$difference" -v p="$peak" 'BEGIN { exit !(d <= 1e-6 * p) }' ||
         fail "$name: ARM64 differs by $difference, peak $peak"
