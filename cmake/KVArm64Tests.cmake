@@ -14,22 +14,41 @@ include(KVGoogleTestSource)
 set(KV_CROSS_TEST_DIRS support dsp plugin lv2 scenarios bundleresources arm64)
 set(KV_TARGET_EMULATOR ${CMAKE_CROSSCOMPILING_EMULATOR})
 
-# The test folders' own calls: one test per program (listing the cases of each would start the
-# emulator once per case), with the properties the folder gives it.
+# The programs the emulated CPU takes minutes over (the engine's accuracy tests above all) run
+# in shards, so that both cores work on them.
+set(KV_ARM64_SHARDED_TESTS dsp_tests plugin_tests)
+
+# The test folders' own calls: one test per program or shard (listing the cases of each would
+# start the emulator once per case), with the properties the folder gives it.
 function(gtest_discover_tests target)
     cmake_parse_arguments(ARG "" "TEST_PREFIX;TEST_SUFFIX;DISCOVERY_TIMEOUT;DISCOVERY_MODE"
                           "PROPERTIES;EXTRA_ARGS" ${ARGN})
-    set(name ${ARG_TEST_PREFIX}${target})
-    add_test(NAME ${name} COMMAND ${target} --gtest_color=no ${ARG_EXTRA_ARGS})
-    set_tests_properties(${name} PROPERTIES TIMEOUT 900)
-    # A value that is a list (ENVIRONMENT) arrives split up: its items go back to its property.
-    set(property "")
-    foreach(item IN LISTS ARG_PROPERTIES)
-        if(item MATCHES "^(ENVIRONMENT|LABELS|TIMEOUT|RESOURCE_LOCK|RUN_SERIAL|FIXTURES_REQUIRED)$")
-            set(property ${item})
-            set_property(TEST ${name} PROPERTY ${property})
-        else()
-            set_property(TEST ${name} APPEND PROPERTY ${property} "${item}")
+    set(shards 1)
+    if(target IN_LIST KV_ARM64_SHARDED_TESTS)
+        set(shards 2)
+    endif()
+    math(EXPR last "${shards} - 1")
+    foreach(shard RANGE ${last})
+        set(name ${ARG_TEST_PREFIX}${target})
+        if(shards GREATER 1)
+            set(name ${name}.${shard})
+        endif()
+        add_test(NAME ${name} COMMAND ${target} --gtest_color=no ${ARG_EXTRA_ARGS})
+        # A value that is a list (ENVIRONMENT) arrives split up: its items go back to its
+        # property.
+        set(property "")
+        foreach(item IN LISTS ARG_PROPERTIES)
+            if(item MATCHES "^(ENVIRONMENT|LABELS|TIMEOUT|RESOURCE_LOCK|RUN_SERIAL|FIXTURES_REQUIRED)$")
+                set(property ${item})
+            else()
+                set_property(TEST ${name} APPEND PROPERTY ${property} "${item}")
+            endif()
+        endforeach()
+        set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
+            GTEST_TOTAL_SHARDS=${shards} GTEST_SHARD_INDEX=${shard})
+        get_test_property(${name} TIMEOUT timeout)
+        if(NOT timeout)
+            set_tests_properties(${name} PROPERTIES TIMEOUT 900)
         endif()
     endforeach()
 endfunction()
