@@ -3,21 +3,27 @@
 # kvFilter.vst3/Contents/Resources, and the factory presets in
 # presets/KORVEL Soft/kv Filter/. A Windows cross build runs its tools, built for
 # Windows, under Wine (scripts/wine-tool.sh), so that the files come from the
-# Windows module itself; without Wine these steps are off.
+# Windows module itself; without Wine these steps are off. A Linux cross build (ARM64) runs
+# its tools under the toolchain's emulator (qemu-user) for the same reason, and leaves these
+# steps out without one.
 
 set(_kv_resources_default ON)
-if(CMAKE_CROSSCOMPILING)
+if(CMAKE_CROSSCOMPILING AND WIN32)
     find_program(KV_WINE wine)
     find_program(KV_XVFB_RUN xvfb-run)
     if(NOT KV_WINE OR NOT KV_XVFB_RUN)
         set(_kv_resources_default OFF)
+        set(_kv_no_tool_runner "No Wine (or no xvfb-run)")
     endif()
+elseif(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
+    set(_kv_resources_default OFF)
+    set(_kv_no_tool_runner "No emulator for the target (qemu-user)")
 endif()
 option(KV_BUNDLE_RESOURCES
        "Draw the snapshots, write moduleinfo.json and the factory presets at build time"
        ${_kv_resources_default})
 if(CMAKE_CROSSCOMPILING AND NOT _kv_resources_default)
-    message(STATUS "No Wine (or no xvfb-run): the bundle is built without moduleinfo.json and "
+    message(STATUS "${_kv_no_tool_runner}: the bundle is built without moduleinfo.json and "
                    "snapshots, and without the factory presets")
     set(KV_BUNDLE_RESOURCES OFF CACHE BOOL "" FORCE)
 endif()
@@ -31,10 +37,12 @@ endif()
 
 # The tools are run, not tested: in sanitizer builds the drawing libraries'
 # caches are no reason to fail the build.
-if(CMAKE_CROSSCOMPILING)
+if(CMAKE_CROSSCOMPILING AND WIN32)
     set(_kv_run_tool "${PROJECT_SOURCE_DIR}/scripts/wine-tool.sh" "${CMAKE_BINARY_DIR}/wineprefix-tools")
     # The prefix's fonts are in the pictures.
     set(_kv_tool_prefix_script "${PROJECT_SOURCE_DIR}/scripts/wine-prefix.sh")
+elseif(CMAKE_CROSSCOMPILING)
+    set(_kv_run_tool ${CMAKE_CROSSCOMPILING_EMULATOR})
 else()
     set(_kv_run_tool ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0)
 endif()

@@ -4,16 +4,7 @@
 # Wine program runs at a time (RESOURCE_LOCK wine): Wine's desktop process belongs to the display
 # of the program that started it, and the editor tests each bring a display of their own.
 
-set(KV_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources to build for Windows")
-set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
-add_subdirectory("${KV_GOOGLETEST_SOURCE}" "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)
-foreach(lib gtest gtest_main gmock gmock_main)
-    target_compile_options(${lib} PRIVATE -w)
-    if(NOT TARGET GTest::${lib})
-        add_library(GTest::${lib} ALIAS ${lib})
-    endif()
-endforeach()
+include(KVGoogleTestSource)
 
 # The test folders that build for Windows.
 set(KV_CROSS_TEST_DIRS support scenarios windows hostfuzz bundleresources windowsinstaller)

@@ -73,7 +73,8 @@ KV_ALWAYS_INLINE double prototypeSine(double x)
 
 // The kernel entry points: the same source, compiled once for any x86-64 CPU (SSE2: vectors of
 // two), once with AVX2 and FMA (vectors of four), and once with AVX-512 and pass 1 in vectors
-// of eight. Every function under them is inlined, so each keeps its own instruction set.
+// of eight. Every function under them is inlined, so each keeps its own instruction set. On
+// ARM64 the first is the NEON path (vectors of two in ASIMD registers).
 template <typename Sample>
 void runBaseline(FilterEngine& engine, Sample* const* inputs, Sample* const* outputs,
                  int32_t numSamples)

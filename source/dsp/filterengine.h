@@ -34,7 +34,8 @@ inline constexpr double kMaxFilterMemory = 1e6;
 inline constexpr double kLevelMixSmoothingTime = 5.0;
 
 // Which compiled form of the kernels runs: one for any x86-64 CPU, one for AVX2 and FMA, one
-// for AVX-512 (F, DQ, VL).
+// for AVX-512 (F, DQ, VL). On ARM64 the one for any CPU is the NEON (ASIMD) form, which every
+// ARMv8-A CPU that runs Linux has: the only one there.
 enum class KernelPath
 {
     baseline,

@@ -5,7 +5,8 @@
 // one unit in the last place.
 //
 // Written with GCC's vector types so that the same source compiles to AVX-512 or AVX2 in the
-// kernel's wider paths and to SSE2 instructions in its baseline path. No libm call, no table.
+// kernel's wider paths and to SSE2 instructions in its baseline path (NEON on ARM64). No libm
+// call, no table.
 
 #include <cstdint>
 #include <cstring>

@@ -17,7 +17,8 @@ if ! command -v dpkg >/dev/null || ! command -v dpkg-deb >/dev/null; then
     echo "SKIPPED: dpkg is missing here, so no Debian package can be built or installed"
     exit 77
 fi
-deb_of() { echo "$build/package/kv-filter_${1}_$(dpkg --print-architecture).deb"; }
+# KV_DEB_ARCH: the package of a cross build (arm64), not of this machine.
+deb_of() { echo "$build/package/kv-filter_${1}_${KV_DEB_ARCH:-$(dpkg --print-architecture)}.deb"; }
 fail() {
     echo "FAIL: $*"
     exit 1
@@ -41,6 +42,8 @@ if [ "$step" = build ] || [ "$step" = contents ]; then
     [ "$(field Package)" = kv-filter ] || fail "package name $(field Package)"
     [ "$(field Version)" = "$version" ] || fail "version $(field Version), not $version"
     [ "$(field Section)" = sound ] || fail "section $(field Section)"
+    arch=${KV_DEB_ARCH:-$(dpkg --print-architecture)}
+    [ "$(field Architecture)" = "$arch" ] || fail "architecture $(field Architecture), not $arch"
     # Dependencies computed from the binaries: the C library at least, with a version.
     grep -Eq '(^|, )libc6 \(>= [0-9.]+\)' <<<"$(field Depends)" ||
         fail "no computed dependencies: Depends: $(field Depends)"

@@ -1,6 +1,6 @@
 // The accuracy scenarios played through the built bundle as a host plays them. The Linux build
-// writes what it hears to files; the Windows build (another compiler, another maths library)
-// must hear the same within a millionth of the peak.
+// writes what it hears to files; a cross build (Windows, Linux ARM64: another compiler, another
+// maths library, another processor) must hear the same within a millionth of the peak.
 
 #include "accuracyscenarios.h"
 #include "enginetestutil.h"
