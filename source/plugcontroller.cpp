@@ -107,9 +107,11 @@ tresult PLUGIN_API PlugController::getParamStringByValue(ParamID tag, ParamValue
 {
     if (!string)
         return kInvalidArgument;
-    return kv::guarded(
-        kResultFalse,
-        [&] { return EditController::getParamStringByValue(tag, valueNormalized, string); });
+    // A value beyond the range shows as the range's nearest end (NaN as its lower end), as the
+    // controller would hold it; printed as it is, a huge one would not fit the text at all.
+    const ParamValue normalized = normalizedInRange(valueNormalized);
+    return kv::guarded(kResultFalse, [&]
+                       { return EditController::getParamStringByValue(tag, normalized, string); });
 }
 
 tresult PLUGIN_API PlugController::getParamValueByString(ParamID tag, TChar* string,

@@ -1,5 +1,6 @@
 #include "plugprocessor.h"
 
+#include "bypasscopy.h"
 #include "hostboundary.h"
 #include "messages.h"
 #include "paramtable.h"
@@ -105,6 +106,7 @@ tresult PLUGIN_API PlugProcessor::setActive(TBool state)
         // since the last block is the store the engine starts from.
         takePendingState();
         resetEngine();
+        engineFresh = true;
         // The audio thread starts from the store as it stands now.
         appliedSerial = stateSerial;
         publishStore();
@@ -286,20 +288,28 @@ tresult PLUGIN_API PlugProcessor::process(ProcessData& data)
         return kResultOk;
     }
 
-    // 4. Bypass copies through; the engine stands still meanwhile.
+    // 4. Bypass passes the stereo pair through, as the engine would take it; the engine stands
+    //    still meanwhile. Channels beyond the pair are silent, as when the engine runs.
     if (store.bypass)
     {
-        int32 copied = 0;
-        while (copied < shared && inputs[copied] && outputs[copied])
-        {
-            if (outputs[copied] != inputs[copied])
-                std::memcpy(outputs[copied], inputs[copied], bytes);
-            ++copied;
-        }
-        writeSilence(out, is32, bytes, copied);
+        const auto frames = static_cast<size_t>(data.numSamples);
+        if (is32)
+            kv::bypassStereo(in->channelBuffers32[0], in->channelBuffers32[1],
+                             out.channelBuffers32[0], out.channelBuffers32[1], frames);
+        else
+            kv::bypassStereo(in->channelBuffers64[0], in->channelBuffers64[1],
+                             out.channelBuffers64[0], out.channelBuffers64[1], frames);
+        writeSilence(out, is32, bytes, 2);
         return kResultOk;
     }
 
+    // The engine's first block since its reset starts from this block's values: until now there
+    // was no sound to glide from.
+    if (engineFresh)
+    {
+        updateCoefficients(true);
+        engineFresh = false;
+    }
     if (is32)
         engine.processBlock32(in->channelBuffers32, out.channelBuffers32, 2, data.numSamples);
     else

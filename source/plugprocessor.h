@@ -64,6 +64,10 @@ class PlugProcessor : public AudioEffect
     double sampleRate = 44100.0;                   // Hz
     double smoothingTime = kLevelMixSmoothingTime; // ms
     FilterEngine engine;
+    // Whether the engine has not played since its last reset. Settings that arrive after the
+    // reset and before its first block (with that block, in a block without samples, as a state)
+    // are where its sound starts, not a glide from those it was reset with.
+    bool engineFresh = true;
 
     // While the component is active, `store` and the engine belong to the audio
     // thread: setState hands its record over through `incoming`, and the audio

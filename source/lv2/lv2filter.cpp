@@ -1,5 +1,6 @@
 #include "lv2filter.h"
 
+#include "bypasscopy.h"
 #include "paramconversion.h"
 #include "paramtable.h"
 
@@ -59,6 +60,7 @@ void Lv2Filter::activate()
 {
     takeControls();
     engine.resetEngine(store, sampleRate, kLevelMixSmoothingTime);
+    engineFresh = true;
 }
 
 bool Lv2Filter::takeControls()
@@ -95,15 +97,21 @@ void Lv2Filter::run(uint32_t sampleCount)
         return;
     }
 
-    // Bypass copies through; the engine stands still meanwhile.
+    // Bypass passes the input through, as the engine would take it; the engine stands still
+    // meanwhile.
     if (store.bypass)
     {
-        for (size_t c = 0; c < 2; ++c)
-            if (outputs[c] != inputs[c])
-                std::memmove(outputs[c], inputs[c], sampleCount * sizeof(float));
+        bypassStereo(inputs[0], inputs[1], outputs[0], outputs[1], sampleCount);
         return;
     }
 
+    // The engine's first block since activate() starts from the values this run() sees: ports
+    // written or connected after activate() have no sound before them to glide from.
+    if (engineFresh)
+    {
+        engine.updateCoefficients(store, true);
+        engineFresh = false;
+    }
     for (uint32_t done = 0; done < sampleCount;)
     {
         const uint32_t frames = std::min(sampleCount - done, kLongestBlock);

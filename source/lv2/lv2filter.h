@@ -26,7 +26,7 @@ class Lv2Filter
 
     // Any port, at any time; ports the plug-in does not have are ignored.
     void connectPort(uint32_t port, void* data);
-    // Starts the engine afresh from the control ports' current values.
+    // Starts the engine afresh; its sound starts from the control values of the first run().
     void activate();
     // Allocates nothing, locks nothing. Every output sample is written, also when an input or
     // control port is missing.
@@ -38,6 +38,8 @@ class Lv2Filter
     bool takeControls();
 
     Steinberg::Vst::FilterEngine engine;
+    // Whether the engine has not played since it was last reset (instantiation, activate()).
+    bool engineFresh = true;
     Steinberg::Vst::ParamStore store;
     double sampleRate;
     std::array<const float*, 2> inputs{};

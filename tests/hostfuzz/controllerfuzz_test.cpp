@@ -1,7 +1,8 @@
 // The controller as a careless or hostile host drives it: values of any kind, text of any
 // UTF-16, state records of any bytes, ids that do not exist, calls in any order. What must
 // hold throughout: no exception comes back, every value the controller reports is finite and
-// within 0..1 (plain values within the parameter's range), and values are the ones set.
+// within 0..1 (plain values within the parameter's range), every value shows as a text, and
+// values are the ones set.
 
 #include "episodes.h"
 #include "hostcalls.h"
@@ -109,8 +110,11 @@ struct ControllerEpisode
             String128 text;
             std::memset(text, 0xFF, sizeof text);
             const ParamID id = anyId();
-            const tresult answer = controller->getParamStringByValue(id, dice.anyValue(), text);
+            const double value = dice.anyValue();
+            const tresult answer = controller->getParamStringByValue(id, value, text);
             EXPECT_TRUE(answer != kResultOk || std::char_traits<TChar>::length(text) < 128u);
+            // Every value has a text, one beyond the range that of its nearest end.
+            EXPECT_TRUE(answer != kResultOk || text[0] != 0) << id << " @ " << value;
             break;
         }
         case 6:

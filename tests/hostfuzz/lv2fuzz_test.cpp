@@ -1,18 +1,27 @@
 // The LV2 plug-in as a careless or hostile LV2 host drives it: instantiation at any sample rate,
-// connect_port with any index and buffer (null too, in place too) at any time, activate and
-// deactivate in any order, run() with any block length, control ports holding any value (NaN,
+// connect_port with any index and buffer (null too; audio ports sharing buffers in any
+// arrangement: in place, crossed, an output on the other channel's input, both inputs on one
+// buffer) at any time, activate and deactivate in any order, control ports connected and written
+// before or after activate(), run() with any block length, control ports holding any value (NaN,
 // infinite, far out of range), clean or garbage input. What must hold throughout:
 //   - instantiation answers NULL exactly for the rates the VST 3 plug-in refuses;
 //   - every sample of every connected output is written on every run();
-//   - while the engine runs (no bypass) the output is finite, and for clean input (|x| <= 1)
-//     bounded, also right after 50 ms of clean input that followed garbage.
+//   - every output holds what a twin instance plays: one whose ports have buffers of their own,
+//     and whose control values were all in place before its activate(), which comes right before
+//     the run() that follows the instance's activate(). Sharing buffers changes no channel, and
+//     values that arrive between activate() and run() are where the sound starts;
+//   - the output is finite, bypassed too, and while the engine runs, for clean input
+//     (|x| <= 1) bounded, also right after 50 ms of clean input that followed garbage.
 
+#include "bufferarrangements.h"
 #include "episodes.h"
 #include "lv2testhost.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -31,21 +40,69 @@ constexpr uint32_t kLongestRun = 4096;
 constexpr double kOutputBound = 1000.0;
 constexpr float kStale = 12345.0f;
 
+// The control ports' defaults, by control port.
+std::vector<float> controlDefaults(const kvtest::Lv2World& world)
+{
+    std::vector<float> defaults(kAudioPorts + kControlPorts, 0.0f);
+    lilv_plugin_get_port_ranges_float(world.plugin, nullptr, nullptr, defaults.data());
+    return {defaults.begin() + kAudioPorts, defaults.end()};
+}
+
+// The twin of an instance: the same plug-in at the same rate, its ports on buffers of its own.
+struct Lv2Twin
+{
+    Lv2Twin(kvtest::Lv2World& world, double rate, const std::vector<float>& defaults)
+        : controls(defaults)
+    {
+        instance = lilv_plugin_instantiate(world.plugin, rate, nullptr);
+        for (auto& buffer : audio)
+            buffer.assign(kLongestRun, 0.0f);
+        if (instance)
+            for (uint32_t c = 0; c < kControlPorts; ++c)
+                lilv_instance_connect_port(instance, kAudioPorts + c, &controls[c]);
+    }
+    ~Lv2Twin()
+    {
+        if (!instance)
+            return;
+        if (active)
+            lilv_instance_deactivate(instance);
+        lilv_instance_free(instance);
+    }
+
+    void activate()
+    {
+        if (active)
+            lilv_instance_deactivate(instance);
+        lilv_instance_activate(instance);
+        active = true;
+    }
+
+    LilvInstance* instance = nullptr;
+    std::vector<float> audio[kAudioPorts];
+    std::vector<float> controls;
+    bool active = false;
+};
+
 // The host's side of one instance: its buffers, what it connected where, what it expects.
 struct Lv2Episode
 {
-    Lv2Episode(kvtest::Lv2World& world, Dice& dice, double rate) : dice(dice), rate(rate)
+    Lv2Episode(kvtest::Lv2World& world, Dice& dice, double rate, const std::vector<float>& defaults)
+        : dice(dice), rate(rate), twin(world, rate, defaults)
     {
         instance = lilv_plugin_instantiate(world.plugin, rate, nullptr);
         for (auto& buffer : audio)
             buffer.assign(kLongestRun, 0.0f);
         controls.assign(kControlPorts, 0.0f);
         connected.assign(kAudioPorts + kControlPorts, nullptr);
-        // Most hosts connect every port before anything else.
-        if (instance && dice.chance(0.8))
+        // Most hosts connect every port before anything else; some connect the control ports
+        // later, after activate() too.
+        const double connection = dice.unit();
+        if (instance && connection < 0.9)
             for (uint32_t port = 0; port < connected.size(); ++port)
-                connect(port,
-                        port < kAudioPorts ? audio[port].data() : &controls[port - kAudioPorts]);
+                if (port < kAudioPorts || connection < 0.75)
+                    connect(port, port < kAudioPorts ? audio[port].data()
+                                                     : &controls[port - kAudioPorts]);
     }
     ~Lv2Episode()
     {
@@ -65,7 +122,7 @@ struct Lv2Episode
 
     void step()
     {
-        switch (dice.below(10))
+        switch (dice.below(11))
         {
         case 0:
             connectAny();
@@ -74,6 +131,9 @@ struct Lv2Episode
             lilv_instance_activate(instance);
             takeBypass(); // activation starts from the ports' values
             active = true;
+            // The twin starts from what the instance took, and what the next run() sees.
+            mirrorControls();
+            twinStartPending = true;
             break;
         case 2:
             lilv_instance_deactivate(instance);
@@ -83,9 +143,51 @@ struct Lv2Episode
         case 4:
             setControls();
             break;
+        case 5:
+            arrangeAudio();
+            break;
         default:
             run();
             break;
+        }
+    }
+
+    // The audio ports on buffers shared as a host may share them.
+    void arrangeAudio()
+    {
+        const kvtest::BufferArrangement& arrangement = kvtest::kBufferArrangements[dice.below(
+            static_cast<int>(std::size(kvtest::kBufferArrangements)))];
+        const int buffers[kAudioPorts] = {arrangement.inLeft, arrangement.inRight,
+                                          arrangement.outLeft, arrangement.outRight};
+        for (uint32_t port = 0; port < kAudioPorts; ++port)
+            connect(port, audio[buffers[port]].data());
+    }
+
+    void mirrorControls()
+    {
+        for (uint32_t c = 0; c < kControlPorts; ++c)
+            if (const float* value = connected[kAudioPorts + c])
+                twin.controls[c] = *value;
+    }
+
+    // Hands the twin the coming run(): the control values, the input, outputs of its own where
+    // the instance has them.
+    void prepareTwin(uint32_t frames)
+    {
+        mirrorControls();
+        for (uint32_t port = 0; port < kAudioPorts; ++port)
+        {
+            float* data = connected[port] ? twin.audio[port].data() : nullptr;
+            lilv_instance_connect_port(twin.instance, port, data);
+            if (data && port < 2)
+                std::copy_n(connected[port], frames, data);
+            else if (data)
+                std::fill_n(data, frames, kStale);
+        }
+        if (twinStartPending)
+        {
+            twin.activate();
+            twinStartPending = false;
         }
     }
 
@@ -154,8 +256,10 @@ struct Lv2Episode
 
         takeBypass();
         const bool inputsGiven = connected[0] && connected[1];
+        prepareTwin(frames);
 
         lilv_instance_run(instance, frames);
+        lilv_instance_run(twin.instance, frames);
 
         if (!clean)
             framesSinceGarbage = 0;
@@ -168,18 +272,30 @@ struct Lv2Episode
                 {
                     const float y = connected[port][i];
                     ASSERT_NE(y, kStale) << "port " << port << " sample " << i << " left unwritten";
-                    ASSERT_TRUE(!engineRan || std::isfinite(y))
+                    ASSERT_TRUE(std::isfinite(y))
                         << "port " << port << " sample " << i << ": " << y;
                     ASSERT_TRUE(!engineRan || !clean || !recovered || std::fabs(y) <= kOutputBound)
                         << "port " << port << " sample " << i << ": " << y;
                 }
         }
+        // Two outputs on one buffer leave it to whichever is written last.
+        if (connected[2] != connected[3])
+            for (uint32_t port : {2u, 3u})
+            {
+                const float* output = connected[port];
+                for (uint32_t i = 0; output && i < frames; ++i)
+                    ASSERT_EQ(std::memcmp(&output[i], &twin.audio[port][i], sizeof(float)), 0)
+                        << "port " << port << " sample " << i << ": " << output[i]
+                        << ", in the twin " << twin.audio[port][i] << (bypass ? " (bypassed)" : "");
+            }
         if (clean)
             framesSinceGarbage += frames;
     }
 
     Dice& dice;
     double rate;
+    Lv2Twin twin;
+    bool twinStartPending = true; // until the first run() after instantiation or activate()
     LilvInstance* instance = nullptr;
     std::vector<float> audio[kAudioPorts];
     std::vector<float> controls;
@@ -193,6 +309,7 @@ TEST(HostFuzz, Lv2PluginUnderAnyHost)
 {
     kvtest::Lv2World world(kUri);
     ASSERT_NE(world.plugin, nullptr) << kUri << " not found on LV2_PATH";
+    const std::vector<float> defaults = controlDefaults(world);
     runEpisodes(kLv2Area,
                 [&](Dice& dice)
                 {
@@ -210,11 +327,12 @@ TEST(HostFuzz, Lv2PluginUnderAnyHost)
                                                        1e9,
                                                        std::numeric_limits<double>::quiet_NaN()};
                     const double rate = dice.pick(rates);
-                    Lv2Episode episode(world, dice, rate);
+                    Lv2Episode episode(world, dice, rate, defaults);
                     const bool accepted = rate >= 8000.0 && rate <= 768000.0;
                     ASSERT_EQ(episode.instance != nullptr, accepted) << "rate " << rate;
                     if (!episode.instance)
                         return;
+                    ASSERT_NE(episode.twin.instance, nullptr);
                     const int steps = dice.between(1, 200);
                     for (int s = 0; s < steps && !testing::Test::HasFailure(); ++s)
                         episode.step();

@@ -1,12 +1,15 @@
 // The processor as a careless or hostile host drives it: any call order, set-ups inside and
 // outside the accepted range, state records of any bytes, parameter queues with any id, value
-// and offset, blocks with mismatched buses and channels, in place or not, flagged silent or
-// not, with clean or garbage input. What must hold throughout:
+// and offset, blocks with mismatched buses and channels, sharing buffers or not (in place,
+// crossed, an output on the other channel's input, both inputs on one buffer), flagged silent
+// or not, with clean or garbage input. What must hold throughout:
 //   - the answers are the ones a refused or accepted call gets, and no exception comes back;
 //   - getState answers exactly the record the host's own bookkeeping expects;
 //   - every output channel handed over is written, on every block with samples;
+//   - every output channel holds what a twin processor, given the same calls and the same
+//     blocks in buffers of their own, plays: sharing buffers changes no channel's sound;
 //   - for clean input (|x| <= 1) the output is finite and bounded, also right after 50 ms
-//     of clean input that followed garbage.
+//     of clean input that followed garbage; while bypassed or running, never non-finite.
 
 #include "episodes.h"
 #include "hostcalls.h"
@@ -23,7 +26,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
@@ -70,14 +75,8 @@ class FuzzBlock
         for (Bus& bus : outputs)
             makeBus(dice, bus, length);
 
-        // In place: an output channel on the input channel of the same number.
-        if (!inputs.empty() && !outputs.empty() && dice.chance(0.2))
-            for (size_t c = 0; c < outputs[0].pointers.size() && c < inputs[0].pointers.size(); ++c)
-                if (inputs[0].pointers[c] && dice.chance(0.8))
-                {
-                    outputs[0].pointers[c] = inputs[0].pointers[c];
-                    outputs[0].inPlace[c] = true;
-                }
+        if (!inputs.empty() && !outputs.empty())
+            shareBuffers(dice, inputs[0], outputs[0]);
 
         // Input content, then the stale output content.
         const bool garbage = dice.chance(garbageChance);
@@ -92,7 +91,7 @@ class FuzzBlock
                 }
         for (Bus& bus : outputs)
             for (size_t c = 0; c < bus.pointers.size(); ++c)
-                if (!bus.inPlace[c])
+                if (!bus.onInput[c])
                     for (int32 i = 0; i < length; ++i)
                         put(bus, c, i, kStale);
 
@@ -114,6 +113,24 @@ class FuzzBlock
         data.outputs = dice.chance(0.97) ? outputRecords.data() : nullptr;
         if (numInputs == 0 && dice.chance(0.5))
             data.inputs = nullptr;
+    }
+
+    struct SeparateBuffers
+    {
+    };
+
+    // The same block with every channel in a buffer of its own that holds what the channel
+    // holds now: what a host that shares no buffers hands over.
+    FuzzBlock(const FuzzBlock& shared, SeparateBuffers)
+        : data(shared.data), numSamples(shared.numSamples), clean(shared.clean),
+          sampleSize(shared.sampleSize), is32(shared.is32)
+    {
+        separate(shared.inputs, inputs);
+        separate(shared.outputs, outputs);
+        busRecords(inputs, inputRecords);
+        busRecords(outputs, outputRecords);
+        data.inputs = shared.data.inputs ? inputRecords.data() : nullptr;
+        data.outputs = shared.data.outputs ? outputRecords.data() : nullptr;
     }
 
     // Whether every input channel of the first bus is flagged silent (the processor then
@@ -144,13 +161,46 @@ class FuzzBlock
                 for (int32 i = 0; i < numSamples; ++i)
                 {
                     const double y = get(bus, c, i);
-                    ASSERT_TRUE(bus.inPlace[c] || y != kStale)
+                    ASSERT_TRUE(bus.onInput[c] || y != kStale)
                         << "bus " << b << " channel " << c << " sample " << i << " left unwritten";
                     ASSERT_TRUE(!(mustBeFinite || mustBeBounded) || std::isfinite(y))
                         << "bus " << b << " channel " << c << " sample " << i << ": " << y;
                     ASSERT_TRUE(!mustBeBounded || std::fabs(y) <= kOutputBound)
                         << "bus " << b << " channel " << c << " sample " << i << ": " << y;
                 }
+            }
+        }
+    }
+
+    // Checks that every output channel holds what `separate` (this block in buffers of its
+    // own, played by a twin) got, wherever the channel's content is the plug-in's: not on a
+    // buffer another output shares, nor on its own input channel while the input is flagged
+    // silent (the processor leaves that as the host gave it).
+    void expectSameOutputs(const FuzzBlock& separate) const
+    {
+        if (numSamples <= 0 || !data.outputs)
+            return;
+        const bool silent = inputFlaggedSilent();
+        for (size_t b = 0; b < outputs.size(); ++b)
+        {
+            const Bus& bus = outputs[b];
+            if (!bus.arrayGiven)
+                continue;
+            for (size_t c = 0; c < bus.pointers.size(); ++c)
+            {
+                void* channel = bus.pointers[c];
+                const bool ownInput = b == 0 && !inputs.empty() && c < inputs[0].pointers.size() &&
+                                      inputs[0].pointers[c] == channel;
+                if (!channel || sharedByOutputs(channel) > 1 || (silent && ownInput))
+                    continue;
+                const size_t bytes = is32 ? sizeof(float) : sizeof(double);
+                const auto* mine = static_cast<const uint8_t*>(channel);
+                const auto* theirs = static_cast<const uint8_t*>(separate.outputs[b].pointers[c]);
+                for (int32 i = 0; i < numSamples; ++i)
+                    ASSERT_EQ(std::memcmp(mine + i * bytes, theirs + i * bytes, bytes), 0)
+                        << "bus " << b << " channel " << c << " sample " << i << ": "
+                        << get(bus, c, i) << ", in buffers of their own "
+                        << separate.get(separate.outputs[b], c, i);
             }
         }
     }
@@ -165,10 +215,70 @@ class FuzzBlock
         std::vector<std::vector<float>> samples32;
         std::vector<std::vector<double>> samples64;
         std::vector<void*> pointers;
-        std::vector<bool> inPlace;
+        std::vector<bool> onInput; // the output channel lies on an input channel's buffer
         bool arrayGiven = true;
         AudioBusBuffers buffers{};
     };
+
+    // Lets the first buses share buffers as hosts may: outputs on input channels (in place, or
+    // on any input channel: crossed, on the other channel's input) and both inputs on one
+    // buffer. Two outputs never share one.
+    void shareBuffers(Dice& dice, Bus& in, Bus& out)
+    {
+        if (in.pointers.size() >= 2 && in.pointers[0] && dice.chance(0.1))
+            in.pointers[1] = in.pointers[0];
+        if (in.pointers.empty() || !dice.chance(0.3))
+            return;
+        const bool inPlace = dice.chance(0.4);
+        for (size_t c = 0; c < out.pointers.size(); ++c)
+        {
+            const size_t from =
+                inPlace ? c : static_cast<size_t>(dice.below(static_cast<int>(in.pointers.size())));
+            if (from >= in.pointers.size() || !in.pointers[from] || !dice.chance(0.8) ||
+                std::count(out.pointers.begin(), out.pointers.end(), in.pointers[from]) > 0)
+                continue;
+            out.pointers[c] = in.pointers[from];
+            out.onInput[c] = true;
+        }
+    }
+
+    // How many output channels, of every bus, lie on this buffer.
+    size_t sharedByOutputs(const void* channel) const
+    {
+        size_t n = 0;
+        for (const Bus& bus : outputs)
+            n += static_cast<size_t>(std::count(bus.pointers.begin(), bus.pointers.end(), channel));
+        return n;
+    }
+
+    void separate(const std::vector<Bus>& shared, std::vector<Bus>& own)
+    {
+        const int32 length = std::max(numSamples, 1);
+        own.resize(shared.size());
+        for (size_t b = 0; b < shared.size(); ++b)
+        {
+            const Bus& from = shared[b];
+            Bus& to = own[b];
+            const size_t channels = from.pointers.size();
+            if (is32)
+                to.samples32.assign(channels, std::vector<float>(length));
+            else
+                to.samples64.assign(channels, std::vector<double>(length));
+            to.pointers.resize(channels);
+            to.onInput.assign(channels, false);
+            for (size_t c = 0; c < channels; ++c)
+            {
+                if (!from.pointers[c])
+                    continue;
+                to.pointers[c] = is32 ? static_cast<void*>(to.samples32[c].data())
+                                      : static_cast<void*>(to.samples64[c].data());
+                for (int32 i = 0; i < length; ++i)
+                    put(to, c, i, get(from, c, i));
+            }
+            to.arrayGiven = from.arrayGiven;
+            to.buffers = from.buffers;
+        }
+    }
 
     void makeBus(Dice& dice, Bus& bus, int32 length)
     {
@@ -178,7 +288,7 @@ class FuzzBlock
         else
             bus.samples64.assign(static_cast<size_t>(channels), std::vector<double>(length));
         bus.pointers.resize(static_cast<size_t>(channels));
-        bus.inPlace.assign(static_cast<size_t>(channels), false);
+        bus.onInput.assign(static_cast<size_t>(channels), false);
         for (size_t c = 0; c < bus.pointers.size(); ++c)
             bus.pointers[c] = dice.chance(0.03) ? nullptr
                               : is32            ? static_cast<void*>(bus.samples32[c].data())
@@ -244,28 +354,49 @@ void fillChanges(Dice& dice, kvhost::ParameterChanges& changes)
     }
 }
 
-// The host's side of one processor: what it set up, and what it expects back.
-struct ProcessorEpisode
+// One processor object as the host holds it.
+struct HeldProcessor
 {
-    ProcessorEpisode(kvhost::PluginModule& module, Dice& dice) : dice(dice)
+    explicit HeldProcessor(kvhost::PluginModule& module)
     {
         component = module.create<IComponent>(kProcessorCid);
         if (component)
             component->queryInterface(IAudioProcessor::iid, reinterpret_cast<void**>(&processor));
     }
-    ~ProcessorEpisode()
+    void release(bool terminate)
     {
         if (processor)
             processor->release();
         if (component)
         {
-            if (dice.chance(0.7))
+            if (terminate)
             {
                 component->setActive(false);
                 component->terminate();
             }
             component->release();
         }
+    }
+
+    IComponent* component = nullptr;
+    IAudioProcessor* processor = nullptr;
+};
+
+// The host's side of one processor: what it set up, and what it expects back. A twin gets every
+// call that changes what the processor plays, the same but for its blocks, whose channels have
+// buffers of their own.
+struct ProcessorEpisode
+{
+    ProcessorEpisode(kvhost::PluginModule& module, Dice& dice)
+        : dice(dice), held(module), twin(module), component(held.component),
+          processor(held.processor)
+    {
+    }
+    ~ProcessorEpisode()
+    {
+        const bool terminate = dice.chance(0.7);
+        held.release(terminate);
+        twin.release(terminate);
     }
 
     void step()
@@ -277,6 +408,7 @@ struct ProcessorEpisode
             break;
         case 1:
             component->terminate();
+            twin.component->terminate();
             initialized = false;
             break;
         case 2:
@@ -308,7 +440,9 @@ struct ProcessorEpisode
 
     void initialize()
     {
-        const tresult answer = component->initialize(dice.chance(0.5) ? &host : nullptr);
+        FUnknown* context = dice.chance(0.5) ? &host : nullptr;
+        const tresult answer = component->initialize(context);
+        twin.component->initialize(context);
         EXPECT_EQ(answer, initialized ? kResultFalse : kResultOk);
         if (!initialized)
             memberRate = 44100.0;
@@ -330,6 +464,7 @@ struct ProcessorEpisode
         const int32 numIns = dice.chance(0.7) ? 1 : dice.between(-1, 3);
         const int32 numOuts = dice.chance(0.7) ? 1 : dice.between(-1, 3);
         const tresult answer = processor->setBusArrangements(ins, numIns, outs, numOuts);
+        twin.processor->setBusArrangements(ins, numIns, outs, numOuts);
         const bool stereoPair = numIns == 1 && numOuts == 1 && initialized &&
                                 SpeakerArr::getChannelCount(ins[0]) == 2 &&
                                 SpeakerArr::getChannelCount(outs[0]) == 2;
@@ -350,8 +485,10 @@ struct ProcessorEpisode
         ProcessSetup setup{dice.chance(0.8) ? kRealtime : dice.between(0, 5), size,
                            dice.between(-1, 8192), rate};
         const bool accepted = rate >= kMinRate && rate <= kMaxRate && (size == 0 || size == 1);
+        ProcessSetup twinSetup = setup;
         EXPECT_EQ(processor->setupProcessing(setup), accepted ? kResultOk : kResultFalse)
             << "rate " << rate << ", size " << size;
+        twin.processor->setupProcessing(twinSetup);
         if (accepted)
             memberRate = rate;
     }
@@ -359,6 +496,7 @@ struct ProcessorEpisode
     void activate(bool state)
     {
         EXPECT_EQ(component->setActive(state), kResultOk);
+        twin.component->setActive(state);
         if (state)
             engineRate = memberRate;
     }
@@ -368,11 +506,13 @@ struct ProcessorEpisode
         if (dice.chance(0.02))
         {
             EXPECT_EQ(component->setState(nullptr), kResultFalse);
+            twin.component->setState(nullptr);
             return;
         }
         const std::vector<uint8_t> record = dice.anyRecord();
         const bool whole = model.takeRecord(record);
         EXPECT_EQ(component->setState(streamOf(record)), whole ? kResultOk : kResultFalse);
+        twin.component->setState(streamOf(record));
     }
 
     void expectState()
@@ -394,7 +534,9 @@ struct ProcessorEpisode
         const bool exists = initialized && type == kAudio && index == 0;
         EXPECT_EQ(answer == kResultOk, exists);
         EXPECT_EQ(component->getBusCount(kAudio, kInput), initialized ? 1 : 0);
-        component->activateBus(type, dir, index, dice.chance(0.5));
+        const bool busActive = dice.chance(0.5);
+        component->activateBus(type, dir, index, busActive);
+        twin.component->activateBus(type, dir, index, busActive);
         SpeakerArrangement arrangement = 0;
         processor->getBusArrangement(dir, index, arrangement);
         const int32 size = dice.between(-2, 3);
@@ -405,17 +547,22 @@ struct ProcessorEpisode
     void process()
     {
         FuzzBlock block(dice, 0.1);
+        FuzzBlock separate(block, FuzzBlock::SeparateBuffers{});
         kvhost::ParameterChanges changes;
         fillChanges(dice, changes);
         block.data.inputParameterChanges = dice.chance(0.9) ? &changes : nullptr;
+        separate.data.inputParameterChanges = block.data.inputParameterChanges;
         if (block.data.inputParameterChanges)
             model.takeChanges(changes);
 
         ASSERT_EQ(processor->process(block.data), kResultOk);
+        ASSERT_EQ(twin.processor->process(separate.data), kResultOk);
 
         const bool recovered = framesSinceGarbage >= 0.05 * engineRate;
-        const bool engineRan = !model.bypass && !block.inputFlaggedSilent();
-        block.expectOutputs(block.clean && recovered, engineRan);
+        // Running or bypassed, what is no audio plays as silence.
+        const bool processed = !block.inputFlaggedSilent();
+        block.expectOutputs(block.clean && recovered, processed);
+        block.expectSameOutputs(separate);
         if (block.numSamples > 0)
         {
             if (block.clean)
@@ -426,6 +573,8 @@ struct ProcessorEpisode
     }
 
     Dice& dice;
+    HeldProcessor held;
+    HeldProcessor twin;
     IComponent* component = nullptr;
     IAudioProcessor* processor = nullptr;
     HostApplication host;
@@ -443,6 +592,7 @@ TEST(HostFuzz, Processor)
                 {
                     ProcessorEpisode episode(module, dice);
                     ASSERT_TRUE(episode.component && episode.processor);
+                    ASSERT_TRUE(episode.twin.component && episode.twin.processor);
                     const int steps = dice.between(10, 150);
                     for (int i = 0; i < steps && !testing::Test::HasFatalFailure(); ++i)
                         episode.step();

@@ -170,6 +170,27 @@ TEST_F(Controller, ShowsValuesAsText)
     EXPECT_EQ(controller->getParamStringByValue(42, 0.5, out), kResultFalse);
 }
 
+TEST_F(Controller, ShowsValuesBeyondTheRangeAsItsNearestEnd)
+{
+    // Only a faulty host asks; printed as they are, the huge ones would not fit the text.
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case
+    {
+        double value;
+        double nearestEnd;
+    };
+    const Case cases[] = {{-1e300, 0.0}, {-inf, 0.0},  {-0.5, 0.0}, {std::nan(""), 0.0},
+                          {1.5, 1.0},    {1e300, 1.0}, {inf, 1.0}};
+    for (ParamID id = 0; id < 9; ++id)
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << id << " @ " << c.value);
+            const std::u16string shown = text(id, c.value);
+            EXPECT_FALSE(shown.empty());
+            EXPECT_EQ(shown, text(id, c.nearestEnd));
+        }
+}
+
 TEST_F(Controller, ReadsTypedValues)
 {
     for (const kvtest::TypedValueCase& c : kvtest::typedValueCases())

@@ -268,14 +268,26 @@ TEST_F(Processor, ProcessAllocatesNothing)
     kvhost::ParameterChanges changes(32);
     for (int id = 0; id < static_cast<int>(kNumParams); ++id)
         changes.add(static_cast<ParamID>(id), 0.7);
+    // The engine's first block after an activation, with changes, comes first.
+    processor->setActive(false);
+    processor->setActive(true);
+    kvhost::ParameterChanges firstBlock;
+    firstBlock.add(kLevelId, 0.2);
     MemoryStream state;
     ASSERT_EQ(processor->getState(&state), kResultOk);
     state.seek(0, IBStream::kIBSeekSet, nullptr);
     ASSERT_EQ(processor->setState(&state), kResultOk); // a hand-over is pending
+    // Bypassed, also over samples that are no audio.
+    kvhost::AudioBlock<float> garbage(512);
+    fillNoise(garbage);
+    garbage.in[0][7] = std::numeric_limits<float>::quiet_NaN();
+    garbage.in[1][9] = 1e30f;
 
     kvtest::AllocationCounter counter;
+    run(block, &firstBlock);
     for (int i = 0; i < 50; ++i)
         run(block, &changes);
+    run(garbage);
     block.inBus.silenceFlags = 3;
     run(block);
     EXPECT_EQ(counter.count(), 0u);

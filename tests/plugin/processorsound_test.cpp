@@ -49,8 +49,9 @@ TEST_P(ProcessorSound, FollowsTheModelOfItsSettingsAndBypassPassesTheInput)
     ProcessSetup setup{kRealtime, kSample32, 256, sampleRate};
     ASSERT_EQ(processor->setupProcessing(setup), kResultOk);
     ASSERT_EQ(processor->setActive(true), kResultOk);
-    // The processor starts from its defaults; so does the model.
-    kvtest::FilterOracle<double> model(kvtest::plainOf(ParamStore{}), sampleRate);
+    // The first settings come with the first block, where the processor's sound starts: the
+    // model starts from them too.
+    kvtest::FilterOracle<double> model(settingsInTurn().front(), sampleRate);
 
     const auto blocksPerSetting = static_cast<int>(sampleRate / 10.0 / 256.0);
     kvhost::AudioBlock<float> block(256);
