@@ -12,21 +12,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-tests=OFF
-if [ "${1:-}" = "--tests" ]; then
-    tests=ON
-fi
-
-bash scripts/install-deps.sh
-launcher=()
-if command -v ccache >/dev/null; then
-    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-fi
-# The bundle's resources follow whether qemu is there, also in a build folder configured before.
-cmake -S . -B build-arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake -UKV_BUNDLE_RESOURCES \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_BUILD_TESTS=$tests -DKV_BUILD_BENCH=OFF \
-    "${launcher[@]}" >/dev/null
-cmake --build build-arm64 -j"${KV_JOBS:-$(nproc)}"
+bash scripts/cross-build.sh cmake/aarch64-linux-gnu.cmake build-arm64 "$@"
 (cd build-arm64 && cpack -G DEB >/dev/null)
 echo "ARM64 bundles: $(pwd)/build-arm64/kvFilter.vst3 $(pwd)/build-arm64/lv2/kv-filter.lv2"
 ls "$(pwd)"/build-arm64/package/kv-filter_*_arm64.deb

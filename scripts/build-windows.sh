@@ -11,20 +11,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-tests=OFF
-if [ "${1:-}" = "--tests" ]; then
-    tests=ON
-fi
-
-bash scripts/install-deps.sh
-launcher=()
-if command -v ccache >/dev/null; then
-    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-fi
-# The bundle's resources follow whether Wine is there, also in a build folder configured before.
-cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -UKV_BUNDLE_RESOURCES \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_BUILD_TESTS=$tests -DKV_BUILD_BENCH=OFF \
-    "${launcher[@]}" >/dev/null
-cmake --build build-windows -j"${KV_JOBS:-$(nproc)}"
+bash scripts/cross-build.sh cmake/mingw-w64-x86_64.cmake build-windows "$@"
 echo "Windows bundle: $(pwd)/build-windows/kvFilter.vst3"
 ls "$(pwd)"/build-windows/package/kv-filter-*-win64* 2>/dev/null || true
