@@ -146,8 +146,8 @@ class BundleEditor : public ::testing::Test
         settle();
     }
 
-    // Types ASCII text with the keyboard ('\n' is Return, '\b' Backspace, '\x1b' Escape, '\t'
-    // Tab).
+    // Types ASCII text with the keyboard ('\n' is Return, '\r' keypad Enter, '\b' Backspace,
+    // '\x1b' Escape, '\t' Tab).
     void type(const std::string& text)
     {
         for (char c : text)
@@ -156,6 +156,8 @@ class BundleEditor : public ::testing::Test
             unsigned long sym = static_cast<unsigned char>(upper ? c - 'A' + 'a' : c);
             if (c == '\n')
                 sym = XK_Return;
+            else if (c == '\r')
+                sym = XK_KP_Enter;
             else if (c == '\b')
                 sym = XK_BackSpace;
             else if (c == '\x1b')
