@@ -18,6 +18,7 @@
 
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <atomic>
 #include <chrono>
@@ -34,17 +35,25 @@ using namespace Steinberg::Vst;
 namespace
 {
 
-// What a shell command prints.
+// How long another X client may take to answer, or to be answered.
+constexpr int kClientSeconds = 10;
+
+// What a shell command prints. A command still running after kClientSeconds (waiting for an
+// answer that never comes) is stopped, and what it waited for is reported.
 std::string runCommand(const std::string& command)
 {
     std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r"))
+    const std::string limited =
+        "timeout -k 2 " + std::to_string(kClientSeconds) + " sh -c '" + command + "'";
+    if (FILE* pipe = popen(limited.c_str(), "r"))
     {
         char buffer[256];
         size_t n = 0;
         while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
             out.append(buffer, n);
-        pclose(pipe);
+        const int status = pclose(pipe);
+        EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 124)
+            << "no answer within " << kClientSeconds << " s: " << command;
     }
     return out;
 }
@@ -326,19 +335,24 @@ TEST_F(BundleEditor, FieldShortcutsSelectAllAndUseTheClipboardOfOtherClients)
     type("900\n");
     EXPECT_EQ(textOf(kFrequencyId), "900");
 
-    // Another client reads what the field copied...
+    // Another client reads what the field copied, asking first which forms it offers, as GTK
+    // and Qt programs do...
     doubleClick(Layout::kFrequencyX, Layout::kFrequencyTextY);
     ctrl(XK_c);
-    std::string copied;
+    std::string targets, copied;
     std::atomic<bool> readerDone{false};
     std::thread reader(
         [&]
         {
-            copied = runCommand("xclip -o -selection clipboard");
+            targets = runCommand("xclip -o -selection clipboard -t TARGETS");
+            copied = runCommand("xclip -o -selection clipboard -t UTF8_STRING");
             readerDone = true;
         });
-    editorHost->settleUntil([&] { return readerDone.load(); });
+    EXPECT_TRUE(
+        editorHost->settleUntil([&] { return readerDone.load(); }, 3 * kClientSeconds * 1000));
     reader.join();
+    EXPECT_NE(("\n" + targets).find("\nUTF8_STRING\n"), std::string::npos)
+        << "the forms offered: '" << targets << "'";
     EXPECT_EQ(copied, "900");
     type("\x1b");
 
@@ -352,15 +366,18 @@ TEST_F(BundleEditor, FieldShortcutsSelectAllAndUseTheClipboardOfOtherClients)
             served = true;
         });
     const unsigned long editor = window->firstChild();
-    ASSERT_TRUE(editorHost->settleUntil(
+    // No ASSERT while the owner runs: its thread is joined below in any case.
+    EXPECT_TRUE(editorHost->settleUntil(
         [&]
         {
             const unsigned long owner = window->clipboardOwner();
             return owner != 0 && owner != editor;
-        }));
+        }))
+        << "the other client took the clipboard";
     doubleClick(Layout::kFrequencyX, Layout::kFrequencyTextY);
     ctrl(XK_v);
-    editorHost->settleUntil([&] { return served.load(); });
+    EXPECT_TRUE(editorHost->settleUntil([&] { return served.load(); }, 2 * kClientSeconds * 1000))
+        << "the editor asked for the clipboard";
     owner.join();
     settle();
     type("\n");
