@@ -318,6 +318,24 @@ TEST_F(BundleEditor, AFieldHoldsTheKeyboardOnlyWhileItIsOpen)
     ASSERT_EQ(view->attached(window->parentHandle(), kPlatformTypeX11EmbedWindowID), kResultTrue);
 }
 
+// The window manager, or the host, catching up with the click that opened a field moves the X
+// focus to the host's top-level window while the field is open: the field takes it back and
+// keeps the keys, and the host has it again once the field closes.
+TEST_F(BundleEditor, AFieldKeepsTheKeysWhenTheFocusMovesToTheHostsWindow)
+{
+    window->takeKeyboardFocus();
+    const unsigned long host = window->getWindow();
+    const unsigned long editor = window->firstChild();
+    doubleClick(Layout::kFrequencyX, Layout::kFrequencyTextY);
+    ASSERT_TRUE(editorHost->settleUntil([&] { return window->keyboardFocus() == editor; }));
+    window->takeKeyboardFocus();
+    EXPECT_TRUE(editorHost->settleUntil([&] { return window->keyboardFocus() == editor; }))
+        << "the field took the keys back";
+    type("1300\n");
+    EXPECT_EQ(textOf(kFrequencyId), "1300");
+    EXPECT_TRUE(editorHost->settleUntil([&] { return window->keyboardFocus() == host; }));
+}
+
 TEST_F(BundleEditor, FieldShortcutsSelectAllAndUseTheClipboardOfOtherClients)
 {
     const auto ctrl = [&](unsigned long keysym)
