@@ -27,7 +27,7 @@ fail() {
     exit 1
 }
 
-"$scripts/wine-prefix.sh" "$prefix"
+timeout -k 10 180 "$scripts/wine-prefix.sh" "$prefix" || fail "the Wine prefix was not made (in 180 s at most)"
 export WINEPREFIX=$prefix WINEDEBUG=-all
 c=$prefix/drive_c
 # Wine links the user's Documents (and the like) to the Linux home folder: the test's user
@@ -65,13 +65,20 @@ expect_ours() { # the expected paths, one a line
         fail "$stage: our paths in the prefix differ"
 }
 
+reg_query() { # wine reg query's arguments: its output and exit code; a query that hangs fails
+    local status=0
+    timeout -k 5 60 wine reg query "$@" 2>/dev/null || status=$?
+    [ $status -ne 124 ] || fail "${stage:-}: wine reg query $* did not answer within 60 s"
+    return $status
+}
+
 reg_value() { # name: the value of the uninstall entry, empty when there is none
-    wine reg query "$key" /v "$1" 2>/dev/null | tr -d '\r' |
+    reg_query "$key" /v "$1" | tr -d '\r' |
         awk -v name="$1" '$1 == name { sub(/^[ \t]*[^ \t]+[ \t]+[^ \t]+[ \t]+/, ""); print }'
 }
 
 has_entry() {
-    wine reg query "$key" >/dev/null 2>&1
+    reg_query "$key" >/dev/null
 }
 
 same_tree() { # built installed: the same files with the same bytes
