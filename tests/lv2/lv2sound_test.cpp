@@ -90,7 +90,7 @@ std::vector<ParamStore> beyondTheRanges()
     stores[1].mix = 0.6;
     stores[1].highPass = true;
     stores[2].level = INFINITY;
-    stores[2].frequency = NAN;
+    stores[2].frequency = INFINITY;
     stores[2].depth = INFINITY;
     stores[2].degree = NAN;
     stores[2].rate = INFINITY;
