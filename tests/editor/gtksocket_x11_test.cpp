@@ -373,21 +373,23 @@ TEST_F(GtkSocketHost, TabWalksTheEditorAndHandsTheKeysBackAtBothEnds)
     {
         tap(XK_Tab);
         ASSERT_TRUE(pumpUntil([&] { return gtk_widget_is_focus(socket) != FALSE; }));
-        stepAndCheck(stop);
+        ASSERT_NO_FATAL_FAILURE(stepAndCheck(stop));
     }
     tap(XK_Tab);
     EXPECT_TRUE(pumpUntil([&] { return gtk_widget_is_focus(entryAfter) != FALSE; }))
         << "past the last control the keys went on to the entry after the socket";
 
-    // Backwards: into the editor at its last control, out again before its first.
+    // Backwards: into the editor at its last control, through each to its first, out again
+    // before it.
     gtk_widget_grab_focus(entryAfter);
     settle();
-    tap(XK_Tab, XK_Shift_L);
-    ASSERT_TRUE(pumpUntil([&] { return gtk_widget_is_focus(socket) != FALSE; }));
-    stepAndCheck(kvtest::kFocusOrder[std::size(kvtest::kFocusOrder) - 1]);
-    for (size_t i = 1; i < std::size(kvtest::kFocusOrder); ++i)
+    for (size_t i = std::size(kvtest::kFocusOrder); i-- > 0;)
+    {
         tap(XK_Tab, XK_Shift_L);
-    stepAndCheck(kvtest::kFocusOrder[0]);
+        if (i == std::size(kvtest::kFocusOrder) - 1)
+            ASSERT_TRUE(pumpUntil([&] { return gtk_widget_is_focus(socket) != FALSE; }));
+        ASSERT_NO_FATAL_FAILURE(stepAndCheck(kvtest::kFocusOrder[i]));
+    }
     tap(XK_Tab, XK_Shift_L);
     EXPECT_TRUE(pumpUntil([&] { return gtk_widget_is_focus(entry) != FALSE; }))
         << "before the first control the keys went back to the entry before the socket";
