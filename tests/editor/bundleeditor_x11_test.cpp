@@ -336,6 +336,24 @@ TEST_F(BundleEditor, AFieldKeepsTheKeysWhenTheFocusMovesToTheHostsWindow)
     EXPECT_TRUE(editorHost->settleUntil([&] { return window->keyboardFocus() == host; }));
 }
 
+// The user going to another program's window while a field is open ends the typing there: the
+// field lets the focus go.
+TEST_F(BundleEditor, AFieldLetsTheFocusGoToAnotherProgramsWindow)
+{
+    window->takeKeyboardFocus();
+    const unsigned long editor = window->firstChild();
+    const std::string before = textOf(kFrequencyId);
+    doubleClick(Layout::kFrequencyX, Layout::kFrequencyTextY);
+    ASSERT_TRUE(editorHost->settleUntil([&] { return window->keyboardFocus() == editor; }));
+    kvhost::X11HostWindow otherProgram(200, 100);
+    ASSERT_TRUE(otherProgram.isOpen());
+    otherProgram.takeKeyboardFocus();
+    settle();
+    EXPECT_EQ(window->keyboardFocus(), otherProgram.getWindow());
+    type("1300\n");
+    EXPECT_EQ(textOf(kFrequencyId), before) << "the keys went to the field";
+}
+
 TEST_F(BundleEditor, FieldShortcutsSelectAllAndUseTheClipboardOfOtherClients)
 {
     const auto ctrl = [&](unsigned long keysym)
