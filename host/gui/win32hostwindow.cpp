@@ -113,14 +113,16 @@ void Win32HostWindow::type(const std::wstring& text)
         return;
     for (wchar_t c : text)
     {
-        const WPARAM key = c == L'\n'     ? VK_RETURN
-                           : c == L'\x1b' ? VK_ESCAPE
-                           : c == L'\b'   ? VK_BACK
-                                          : 0;
+        const WPARAM key = c == L'\n' || c == L'\r' ? VK_RETURN
+                           : c == L'\x1b'           ? VK_ESCAPE
+                           : c == L'\b'             ? VK_BACK
+                                                    : 0;
+        // The keypad's Enter is Return with the extended-key flag.
+        const LPARAM extended = c == L'\r' ? (1u << 24) : 0;
         if (key)
         {
-            PostMessageW(child, WM_KEYDOWN, key, 1);
-            PostMessageW(child, WM_KEYUP, key, 1 | (1u << 30) | (1u << 31));
+            PostMessageW(child, WM_KEYDOWN, key, 1 | extended);
+            PostMessageW(child, WM_KEYUP, key, 1 | extended | (1u << 30) | (1u << 31));
         }
         else
             PostMessageW(child, WM_CHAR, static_cast<WPARAM>(c), 1);

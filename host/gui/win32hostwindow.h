@@ -40,9 +40,10 @@ class Win32HostWindow
     // Two clicks in quick succession, as the system posts them to a window whose class takes
     // double-clicks: down, up, double-click, up.
     void doubleClick(int x, int y);
-    // Keys posted to the child window as the keyboard brings them: Return ('\n'), Escape
-    // ('\x1b') and Backspace ('\b') as WM_KEYDOWN (which the pump's TranslateMessage follows
-    // with their control characters, as on Windows), every other character as WM_CHAR.
+    // Keys posted to the child window as the keyboard brings them: Return ('\n'), the keypad's
+    // Enter ('\r'), Escape ('\x1b') and Backspace ('\b') as WM_KEYDOWN (which the pump's
+    // TranslateMessage follows with their control characters, as on Windows), every other
+    // character as WM_CHAR.
     void type(const std::wstring& text);
 
     // The child window's pixels as 0xRRGGBB, rows top down; empty without a child.

@@ -5,7 +5,10 @@
 #include <X11/extensions/XTest.h>
 #include <cairo.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <poll.h>
 
 namespace kvhost
 {
@@ -27,13 +30,28 @@ X11HostWindow::X11HostWindow(int width, int height) : width(width), height(heigh
                                  BlackPixel(display, screen), BlackPixel(display, screen));
     XSelectInput(display, window, StructureNotifyMask);
     XMapRaised(display, window);
-    // Wait until the window is on screen, so that input and screenshots reach it.
+    // Wait until the window is on screen, so that input and screenshots reach it; a window that
+    // is not there after a while is of no use.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     XEvent event;
-    do
-        XNextEvent(display, &event);
-    while (event.type != MapNotify || event.xmap.window != window);
+    bool mapped = false;
+    while (!mapped && std::chrono::steady_clock::now() < limit)
+    {
+        mapped = XCheckTypedWindowEvent(display, window, MapNotify, &event);
+        if (!mapped)
+        {
+            pollfd connection{ConnectionNumber(display), POLLIN, 0};
+            poll(&connection, 1, 50);
+        }
+    }
     XSelectInput(display, window, 0);
     XSync(display, False);
+    if (!mapped)
+    {
+        std::fprintf(stderr, "X11HostWindow: the X server did not map the window within 10 s\n");
+        XDestroyWindow(display, window);
+        window = 0;
+    }
 }
 
 X11HostWindow::~X11HostWindow()

@@ -121,6 +121,7 @@ class ArdourGui : public ::testing::Test
         ASSERT_NE(mkdtemp(pattern), nullptr);
         sandbox = std::make_unique<ArdourSandbox>(install, pattern);
         sandbox->installBundle(KV_BUNDLE_PATH);
+        sandbox->installLuaScript(std::string(KV_ARDOUR_SCRIPTS) + "/kv_stereo_sine.lua");
         const ProcessResult scan = sandbox->scan();
         ASSERT_NE(scan.out.find("Found Plugin: kv Filter"), std::string::npos) << describe(scan);
         env = {{"KV_SCRIPT_DIR", KV_ARDOUR_SCRIPTS},

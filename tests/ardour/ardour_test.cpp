@@ -52,6 +52,7 @@ class Ardour : public ::testing::Test
         sandbox = std::make_unique<ArdourSandbox>(install, pattern);
         sandbox->installBundle(KV_BUNDLE_PATH);
         sandbox->installLv2Bundle(KV_LV2_BUNDLE_PATH);
+        sandbox->installLuaScript(std::string(KV_ARDOUR_SCRIPTS) + "/kv_stereo_sine.lua");
         scan = sandbox->scan();
     }
     void TearDown() override
@@ -85,13 +86,15 @@ TEST_F(Ardour, ScannerFindsThePluginAndWritesItsCache)
         EXPECT_NE(cache.find(expected), std::string::npos) << expected << "\n" << cache;
 }
 
-// One session: settings as Ardour shows them (plain values), a sine to play,
-// and the range the export's level must lie in, relative to the dry sine.
+// One session: settings as Ardour shows them (plain values), a sine to play (the
+// right channel's at its own gain to the left one's), and the range the export's
+// level must lie in, relative to each channel's dry sine.
 struct Scenario
 {
     const char* name;
     const char* settings;
     double sineHz;
+    double rightDb;
     double minGainDb;
     double maxGainDb;
 };
@@ -100,25 +103,34 @@ constexpr double kSampleRate = 48000.0;
 constexpr double kSineDb = -6.0;
 constexpr size_t kSettle = 12000; // samples left out of level measurements
 
-// Level of each channel in dB over the dry sine's, from sample kSettle on.
-std::array<double, 2> gainDb(const std::vector<double>& interleaved)
+// The dry sine's level on each channel, in dB.
+std::array<double, 2> sineDb(double rightDb)
+{
+    return {kSineDb, kSineDb + rightDb};
+}
+
+// Level of each channel in dB over its dry sine's, from sample kSettle on.
+std::array<double, 2> gainDb(const std::vector<double>& interleaved, double rightDb)
 {
     std::array<double, 2> sum{};
     size_t count = 0;
     for (size_t i = kSettle * 2; i + 1 < interleaved.size(); i += 2, ++count)
         for (size_t c = 0; c < 2; ++c)
             sum[c] += interleaved[i + c] * interleaved[i + c];
-    const double dryRms = std::pow(10.0, kSineDb / 20.0) / std::sqrt(2.0);
     std::array<double, 2> gain{};
     for (size_t c = 0; c < 2; ++c)
+    {
+        const double dryRms = std::pow(10.0, sineDb(rightDb)[c] / 20.0) / std::sqrt(2.0);
         gain[c] =
             10.0 * std::log10(sum[c] / static_cast<double>(count)) - 20.0 * std::log10(dryRms);
+    }
     return gain;
 }
 
-// What our engine makes of the same sine with the settings Ardour reports
+// What our engine makes of the same sines with the settings Ardour reports
 // (plain values, turned normalized by the plug-in's own controller).
-std::array<double, 2> engineGainDb(const std::map<std::string, double>& plain, double sineHz)
+std::array<double, 2> engineGainDb(const std::map<std::string, double>& plain, double sineHz,
+                                   double rightDb)
 {
     std::string error;
     auto plugin = kvrender::HostedPlugin::open(KV_BUNDLE_PATH, error);
@@ -145,9 +157,15 @@ std::array<double, 2> engineGainDb(const std::map<std::string, double>& plain, d
     engine.resetEngine(store, kSampleRate, 5.0);
     const size_t length = 2 * static_cast<size_t>(kSampleRate);
     std::vector<double> left(length), right(length), interleaved(2 * length);
-    const double amplitude = std::pow(10.0, kSineDb / 20.0);
+    const std::array<double, 2> levels = sineDb(rightDb);
+    const double leftAmplitude = std::pow(10.0, levels[0] / 20.0);
+    const double rightAmplitude = std::pow(10.0, levels[1] / 20.0);
     for (size_t i = 0; i < length; ++i)
-        left[i] = right[i] = amplitude * std::sin(2.0 * M_PI * sineHz * i / kSampleRate);
+    {
+        const double sine = std::sin(2.0 * M_PI * sineHz * i / kSampleRate);
+        left[i] = leftAmplitude * sine;
+        right[i] = rightAmplitude * sine;
+    }
     double* channels[2] = {left.data(), right.data()};
     engine.processBlock64(channels, channels, 2, static_cast<int32_t>(length));
     for (size_t i = 0; i < length; ++i)
@@ -155,7 +173,7 @@ std::array<double, 2> engineGainDb(const std::map<std::string, double>& plain, d
         interleaved[2 * i] = left[i];
         interleaved[2 * i + 1] = right[i];
     }
-    return gainDb(interleaved);
+    return gainDb(interleaved, rightDb);
 }
 
 struct PluginFormat;
@@ -254,6 +272,7 @@ void ArdourSession::render(const PluginFormat& format, SessionRender& result)
         {"KV_PLUGIN_ID", format.id},
         {"KV_SINE_HZ", std::to_string(scenario.sineHz)},
         {"KV_SINE_DB", std::to_string(kSineDb)},
+        {"KV_SINE_RIGHT_DB", std::to_string(scenario.rightDb)},
         {"KV_SETTINGS", scenario.settings},
         {"KV_EXPORT_DIR", exportDir},
         {"KV_EXPORT_PRESET", sandbox->writeExportPreset()},
@@ -312,8 +331,8 @@ void ArdourSession::render(const PluginFormat& format, SessionRender& result)
     for (size_t i = 0; i < result.samples.size(); ++i)
         ASSERT_TRUE(std::isfinite(result.samples[i])) << "sample " << i / 2;
 
-    const auto measured = gainDb(result.samples);
-    const auto expected = engineGainDb(result.restored, scenario.sineHz);
+    const auto measured = gainDb(result.samples, scenario.rightDb);
+    const auto expected = engineGainDb(result.restored, scenario.sineHz, scenario.rightDb);
     for (size_t c = 0; c < 2; ++c)
     {
         EXPECT_GT(measured[c], -100.0) << "channel " << c << " is silent";
@@ -341,8 +360,8 @@ TEST_P(ArdourSession, PlaysExportsSavesAndRestoresThePluginInBothFormats)
     // the last bit of the dry sine, which the high-pass lets through) and no more.
     const SessionRender& vst3 = renders[0];
     const SessionRender& lv2 = renders[1];
-    const auto vst3Gain = gainDb(vst3.samples);
-    const auto lv2Gain = gainDb(lv2.samples);
+    const auto vst3Gain = gainDb(vst3.samples, GetParam().rightDb);
+    const auto lv2Gain = gainDb(lv2.samples, GetParam().rightDb);
     for (size_t c = 0; c < 2; ++c)
         EXPECT_NEAR(lv2Gain[c], vst3Gain[c], 0.01) << "channel " << c;
 
@@ -359,14 +378,16 @@ TEST_P(ArdourSession, PlaysExportsSavesAndRestoresThePluginInBothFormats)
 INSTANTIATE_TEST_SUITE_P(
     Settings, ArdourSession,
     ::testing::Values(
-        // A 100 Hz sine far below a fixed 3000 Hz low-pass passes untouched...
-        Scenario{"LowPassKeepsALowSine", "Frequency=3000;Depth=0;Q Factor=0;HP=0", 100.0, -1.0,
-                 1.0},
+        // A 100 Hz sine far below a fixed 3000 Hz low-pass passes untouched, each
+        // channel its own (the right one 12 dB down: a swap shows)...
+        Scenario{"LowPassKeepsALowSineOnEachChannel", "Frequency=3000;Depth=0;Q Factor=0;HP=0",
+                 100.0, -12.0, -1.0, 1.0},
         // ...and the high-pass at the same frequency takes most of it away.
-        Scenario{"HighPassRemovesALowSine", "Frequency=3000;Depth=0;Q Factor=0;HP=1", 100.0, -80.0,
-                 -20.0},
+        Scenario{"HighPassRemovesALowSine", "Frequency=3000;Depth=0;Q Factor=0;HP=1", 100.0, 0.0,
+                 -80.0, -20.0},
         // With no wet share only the level acts on the dry sine, sweep or not.
-        Scenario{"DryMixAtLevel", "Mix=0;Level=-12;HP=1;Rate=5;Depth=100", 1000.0, -12.5, -11.5}),
+        Scenario{"DryMixAtLevel", "Mix=0;Level=-12;HP=1;Rate=5;Depth=100", 1000.0, 0.0, -12.5,
+                 -11.5}),
     [](const ::testing::TestParamInfo<Scenario>& info) { return info.param.name; });
 
 } // namespace

@@ -141,6 +141,13 @@ void ArdourSandbox::installLv2Bundle(const std::string& bundle)
     hasLv2Bundle = true;
 }
 
+void ArdourSandbox::installLuaScript(const std::string& script) const
+{
+    const std::string dir = configDir() + "/ardour" + install.version + "/scripts";
+    std::system(
+        ("mkdir -p " + quoted(dir) + " && cp " + quoted(script) + " " + quoted(dir)).c_str());
+}
+
 ProcessResult ArdourSandbox::scan() const
 {
     return run(quoted(install.libraryDir + "/ardour-vst3-scanner") + " -f " + quoted(bundlePath()));

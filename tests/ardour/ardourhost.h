@@ -44,6 +44,9 @@ class ArdourSandbox
     // Copies the LV2 bundle into ~/.lv2, from then on the only folder Ardour looks
     // for LV2 plug-ins in (LV2_PATH): never a copy installed on this machine.
     void installLv2Bundle(const std::string& bundle);
+    // Copies a Lua DSP script into the per-user scripts folder, where Ardour finds the
+    // processors a session script asks for by name.
+    void installLuaScript(const std::string& script) const;
     ProcessResult scan() const;
     // The export preset the session scripts ask for: 32-bit float WAV, no
     // normalizing, at the session's rate.

@@ -13,12 +13,14 @@ local tracks = Session:new_audio_track(2, 2, nil, 1, "Signal",
 	ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true)
 local track = tracks:front()
 
--- Headless Ardour imports no files: a Lua DSP generator makes the signal.
-local sine = ARDOUR.LuaAPI.new_plugin(Session, "SinGen", ARDOUR.PluginType.Lua, "")
+-- Headless Ardour imports no files: a Lua DSP generator of ours makes the signal,
+-- the right channel at KV_SINE_RIGHT_DB (0 unless told) to the left one.
+local sine = ARDOUR.LuaAPI.new_plugin(Session, "kv Stereo Sine", ARDOUR.PluginType.Lua, "")
 if sine:isnil() or track:add_processor_by_index(sine, 0, nil, true) ~= 0 then
-	kv.fail("cannot add the sine generator")
+	kv.fail("cannot add the sine generator (kv_stereo_sine.lua not in the scripts folder?)")
 end
-kv.apply("Frequency=" .. kv.env("KV_SINE_HZ") .. ";Gain=" .. kv.env("KV_SINE_DB"), sine)
+kv.apply("Frequency=" .. kv.env("KV_SINE_HZ") .. ";Gain=" .. kv.env("KV_SINE_DB") ..
+	";Right=" .. (os.getenv("KV_SINE_RIGHT_DB") or "0"), sine)
 
 -- The plug-in in the format under test, the VST 3 one unless told: "VST3" by
 -- its name, "LV2" by its URI.

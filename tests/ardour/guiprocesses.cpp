@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -96,11 +97,22 @@ VirtualDisplay::VirtualDisplay(int width, int height, const std::string& logDir)
                            "-nolisten", "tcp", "-noreset"},
                           {}, logDir + "/xvfb.log");
     close(pipeFds[1]);
+    // A server that neither starts nor ends is given up on after a while.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     std::string number;
     char c = 0;
-    while (read(pipeFds[0], &c, 1) == 1 && c != '\n')
+    pollfd readable{pipeFds[0], POLLIN, 0};
+    while (std::chrono::steady_clock::now() < limit && poll(&readable, 1, 100) >= 0)
+    {
+        if (!readable.revents)
+            continue;
+        if (read(pipeFds[0], &c, 1) != 1 || c == '\n')
+            break;
         number += c;
+    }
     close(pipeFds[0]);
+    if (c != '\n')
+        number.clear();
     if (number.empty())
         return;
     display = ":" + number;

@@ -18,6 +18,7 @@
 
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <atomic>
 #include <chrono>
@@ -34,17 +35,25 @@ using namespace Steinberg::Vst;
 namespace
 {
 
-// What a shell command prints.
+// How long another X client may take to answer, or to be answered.
+constexpr int kClientSeconds = 10;
+
+// What a shell command prints. A command still running after kClientSeconds (waiting for an
+// answer that never comes) is stopped, and what it waited for is reported.
 std::string runCommand(const std::string& command)
 {
     std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r"))
+    const std::string limited =
+        "timeout -k 2 " + std::to_string(kClientSeconds) + " sh -c '" + command + "'";
+    if (FILE* pipe = popen(limited.c_str(), "r"))
     {
         char buffer[256];
         size_t n = 0;
         while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
             out.append(buffer, n);
-        pclose(pipe);
+        const int status = pclose(pipe);
+        EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 124)
+            << "no answer within " << kClientSeconds << " s: " << command;
     }
     return out;
 }
@@ -146,8 +155,8 @@ class BundleEditor : public ::testing::Test
         settle();
     }
 
-    // Types ASCII text with the keyboard ('\n' is Return, '\b' Backspace, '\x1b' Escape, '\t'
-    // Tab).
+    // Types ASCII text with the keyboard ('\n' is Return, '\r' keypad Enter, '\b' Backspace,
+    // '\x1b' Escape, '\t' Tab).
     void type(const std::string& text)
     {
         for (char c : text)
@@ -156,6 +165,8 @@ class BundleEditor : public ::testing::Test
             unsigned long sym = static_cast<unsigned char>(upper ? c - 'A' + 'a' : c);
             if (c == '\n')
                 sym = XK_Return;
+            else if (c == '\r')
+                sym = XK_KP_Enter;
             else if (c == '\b')
                 sym = XK_BackSpace;
             else if (c == '\x1b')
@@ -324,6 +335,42 @@ TEST_F(BundleEditor, AFieldHoldsTheKeyboardOnlyWhileItIsOpen)
     ASSERT_EQ(view->attached(window->parentHandle(), kPlatformTypeX11EmbedWindowID), kResultTrue);
 }
 
+// The window manager, or the host, catching up with the click that opened a field moves the X
+// focus to the host's top-level window while the field is open: the field takes it back and
+// keeps the keys, and the host has it again once the field closes.
+TEST_F(BundleEditor, AFieldKeepsTheKeysWhenTheFocusMovesToTheHostsWindow)
+{
+    window->takeKeyboardFocus();
+    const unsigned long host = window->getWindow();
+    const unsigned long editor = window->firstChild();
+    doubleClick(Layout::kFrequencyX, Layout::kFrequencyTextY);
+    ASSERT_TRUE(editorHost->settleUntil([&] { return window->keyboardFocus() == editor; }));
+    window->takeKeyboardFocus();
+    EXPECT_TRUE(editorHost->settleUntil([&] { return window->keyboardFocus() == editor; }))
+        << "the field took the keys back";
+    type("1300\n");
+    EXPECT_EQ(textOf(kFrequencyId), "1300");
+    EXPECT_TRUE(editorHost->settleUntil([&] { return window->keyboardFocus() == host; }));
+}
+
+// The user going to another program's window while a field is open ends the typing there: the
+// field lets the focus go.
+TEST_F(BundleEditor, AFieldLetsTheFocusGoToAnotherProgramsWindow)
+{
+    window->takeKeyboardFocus();
+    const unsigned long editor = window->firstChild();
+    const std::string before = textOf(kFrequencyId);
+    doubleClick(Layout::kFrequencyX, Layout::kFrequencyTextY);
+    ASSERT_TRUE(editorHost->settleUntil([&] { return window->keyboardFocus() == editor; }));
+    kvhost::X11HostWindow otherProgram(200, 100);
+    ASSERT_TRUE(otherProgram.isOpen());
+    otherProgram.takeKeyboardFocus();
+    settle();
+    EXPECT_EQ(window->keyboardFocus(), otherProgram.getWindow());
+    type("1300\n");
+    EXPECT_EQ(textOf(kFrequencyId), before) << "the keys went to the field";
+}
+
 TEST_F(BundleEditor, FieldShortcutsSelectAllAndUseTheClipboardOfOtherClients)
 {
     const auto ctrl = [&](unsigned long keysym)
@@ -341,19 +388,24 @@ TEST_F(BundleEditor, FieldShortcutsSelectAllAndUseTheClipboardOfOtherClients)
     type("900\n");
     EXPECT_EQ(textOf(kFrequencyId), "900");
 
-    // Another client reads what the field copied...
+    // Another client reads what the field copied, asking first which forms it offers, as GTK
+    // and Qt programs do...
     doubleClick(Layout::kFrequencyX, Layout::kFrequencyTextY);
     ctrl(XK_c);
-    std::string copied;
+    std::string targets, copied;
     std::atomic<bool> readerDone{false};
     std::thread reader(
         [&]
         {
-            copied = runCommand("xclip -o -selection clipboard");
+            targets = runCommand("xclip -o -selection clipboard -t TARGETS");
+            copied = runCommand("xclip -o -selection clipboard -t UTF8_STRING");
             readerDone = true;
         });
-    editorHost->settleUntil([&] { return readerDone.load(); });
+    EXPECT_TRUE(
+        editorHost->settleUntil([&] { return readerDone.load(); }, 3 * kClientSeconds * 1000));
     reader.join();
+    EXPECT_NE(("\n" + targets).find("\nUTF8_STRING\n"), std::string::npos)
+        << "the forms offered: '" << targets << "'";
     EXPECT_EQ(copied, "900");
     type("\x1b");
 
@@ -367,15 +419,18 @@ TEST_F(BundleEditor, FieldShortcutsSelectAllAndUseTheClipboardOfOtherClients)
             served = true;
         });
     const unsigned long editor = window->firstChild();
-    ASSERT_TRUE(editorHost->settleUntil(
+    // No ASSERT while the owner runs: its thread is joined below in any case.
+    EXPECT_TRUE(editorHost->settleUntil(
         [&]
         {
             const unsigned long owner = window->clipboardOwner();
             return owner != 0 && owner != editor;
-        }));
+        }))
+        << "the other client took the clipboard";
     doubleClick(Layout::kFrequencyX, Layout::kFrequencyTextY);
     ctrl(XK_v);
-    editorHost->settleUntil([&] { return served.load(); });
+    EXPECT_TRUE(editorHost->settleUntil([&] { return served.load(); }, 2 * kClientSeconds * 1000))
+        << "the editor asked for the clipboard";
     owner.join();
     settle();
     type("\n");

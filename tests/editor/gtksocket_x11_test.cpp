@@ -60,14 +60,17 @@ class GtkSocketHost : public ::testing::Test
         runLoop = new kvhost::RunLoop;
         plugFrame = new kvhost::PlugFrame(runLoop);
 
-        // A text entry beside the socket holds the keyboard until the editor asks for it.
+        // A text entry before the socket holds the keyboard until the editor asks for it; a
+        // second one after it tells the two directions of the Tab order apart.
         toplevel = gtk_window_new(GTK_WINDOW_TOPLEVEL);
         GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
         entry = gtk_entry_new();
         socket = gtk_socket_new();
+        entryAfter = gtk_entry_new();
         gtk_widget_set_size_request(socket, Layout::kWidth, Layout::kHeight);
         gtk_box_pack_start(GTK_BOX(box), entry, FALSE, FALSE, 0);
         gtk_box_pack_start(GTK_BOX(box), socket, FALSE, FALSE, 0);
+        gtk_box_pack_start(GTK_BOX(box), entryAfter, FALSE, FALSE, 0);
         gtk_container_add(GTK_CONTAINER(toplevel), box);
         g_signal_connect(socket, "plug-added", G_CALLBACK(+[](GtkSocket*, gpointer self) {
                              ++static_cast<GtkSocketHost*>(self)->plugsAdded;
@@ -280,6 +283,7 @@ class GtkSocketHost : public ::testing::Test
     GtkWidget* toplevel = nullptr;
     GtkWidget* socket = nullptr;
     GtkWidget* entry = nullptr;
+    GtkWidget* entryAfter = nullptr;
     Display* xdisplay = nullptr;
     HostApplication host;
     IEditController* controller = nullptr;
@@ -338,8 +342,9 @@ TEST_F(GtkSocketHost, PointerReachesTheEditorAndItAsksForTheKeys)
 }
 
 // Keys reach the editor through the socket (the pointer is over GTK's entry, the X focus on
-// GTK's window): Tab from the entry enters at the first control, Tab and Shift + Tab walk the
-// description's order, and past either end the socket gets the keys back and moves on.
+// GTK's window): Tab from the entry before it enters at the first control, Tab and Shift + Tab
+// walk the description's order, and past either end the socket gets the keys back and moves on,
+// to the entry after it or the one before it.
 TEST_F(GtkSocketHost, TabWalksTheEditorAndHandsTheKeysBackAtBothEnds)
 {
     attach();
@@ -368,29 +373,32 @@ TEST_F(GtkSocketHost, TabWalksTheEditorAndHandsTheKeysBackAtBothEnds)
     {
         tap(XK_Tab);
         ASSERT_TRUE(pumpUntil([&] { return gtk_widget_is_focus(socket) != FALSE; }));
-        stepAndCheck(stop);
+        ASSERT_NO_FATAL_FAILURE(stepAndCheck(stop));
     }
     tap(XK_Tab);
-    EXPECT_TRUE(pumpUntil([&] { return gtk_widget_is_focus(socket) == FALSE; }))
-        << "past the last control the socket took the keys back";
+    EXPECT_TRUE(pumpUntil([&] { return gtk_widget_is_focus(entryAfter) != FALSE; }))
+        << "past the last control the keys went on to the entry after the socket";
 
-    // Backwards: into the editor at its last control, out again before its first.
-    gtk_widget_grab_focus(entry);
+    // Backwards: into the editor at its last control, through each to its first, out again
+    // before it.
+    gtk_widget_grab_focus(entryAfter);
     settle();
-    tap(XK_Tab, XK_Shift_L);
-    ASSERT_TRUE(pumpUntil([&] { return gtk_widget_is_focus(socket) != FALSE; }));
-    stepAndCheck(kvtest::kFocusOrder[std::size(kvtest::kFocusOrder) - 1]);
-    for (size_t i = 1; i < std::size(kvtest::kFocusOrder); ++i)
+    for (size_t i = std::size(kvtest::kFocusOrder); i-- > 0;)
+    {
         tap(XK_Tab, XK_Shift_L);
-    stepAndCheck(kvtest::kFocusOrder[0]);
+        if (i == std::size(kvtest::kFocusOrder) - 1)
+            ASSERT_TRUE(pumpUntil([&] { return gtk_widget_is_focus(socket) != FALSE; }));
+        ASSERT_NO_FATAL_FAILURE(stepAndCheck(kvtest::kFocusOrder[i]));
+    }
     tap(XK_Tab, XK_Shift_L);
     EXPECT_TRUE(pumpUntil([&] { return gtk_widget_is_focus(entry) != FALSE; }))
-        << "before the first control the keys went back to the entry";
+        << "before the first control the keys went back to the entry before the socket";
 }
 
 // A field opened in the socket takes the X keyboard itself (a host's toolkit may run its own
-// key bindings before it forwards anything) and gives it back to GTK's window when it closes,
-// which puts it where it keeps it.
+// key bindings before it forwards anything), takes it back when a window manager catching up
+// with the click focuses GTK's window, and gives it back to GTK's window when it closes, which
+// puts it where it keeps it.
 TEST_F(GtkSocketHost, AFieldHoldsTheKeyboardAndGivesItBack)
 {
     attach();
@@ -402,6 +410,9 @@ TEST_F(GtkSocketHost, AFieldHoldsTheKeyboardAndGivesItBack)
     {
         clickInEditor(Layout::kFrequencyX, Layout::kFrequencyTextY, 2);
         EXPECT_TRUE(pumpUntil([&] { return inputFocus() == plug; })) << keys;
+        focusTheToplevel();
+        EXPECT_TRUE(pumpUntil([&] { return inputFocus() == plug; }))
+            << keys << ": the field took the keyboard back";
         for (const char* k = keys; *k; ++k)
             tap(*k == '\r' ? XK_Return : *k == '\x1b' ? XK_Escape : static_cast<KeySym>(*k));
         EXPECT_TRUE(

@@ -1,6 +1,7 @@
 // The LV2 plug-in against the VST 3 bundle, both built from the same engine: the accuracy
 // scenarios played through both in the same run must sound the same within a millionth of the
-// peak, and run() must allocate nothing.
+// peak (port values beyond a parameter's range as that range's end), and run() must allocate
+// nothing.
 
 #include "lv2testhost.h"
 
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -67,6 +69,36 @@ std::vector<ParamStore> restoredThenBypassed()
     return stores;
 }
 
+// Port values a careless host writes: beyond both ends of every range (Level 30 dB, Frequency
+// 95 Hz, a negative Rate, ...), then infinite and NaN ones.
+std::vector<ParamStore> beyondTheRanges()
+{
+    std::vector<ParamStore> stores(3);
+    stores[0].level = 1.375;
+    stores[0].frequency = -0.5;
+    stores[0].depth = 1.5;
+    stores[0].degree = 1.6;
+    stores[0].rate = 1.5;
+    stores[0].qFactor = 1.4;
+    stores[0].mix = 1.5;
+    stores[1].level = -0.25;
+    stores[1].frequency = 1.5;
+    stores[1].depth = -0.5;
+    stores[1].degree = -0.7;
+    stores[1].rate = -0.5;
+    stores[1].qFactor = -0.5;
+    stores[1].mix = 0.6;
+    stores[1].highPass = true;
+    stores[2].level = INFINITY;
+    stores[2].frequency = INFINITY;
+    stores[2].depth = INFINITY;
+    stores[2].degree = NAN;
+    stores[2].rate = INFINITY;
+    stores[2].qFactor = -INFINITY;
+    stores[2].mix = NAN;
+    return stores;
+}
+
 const Scenario kScenarios[] = {
     {"ten_seconds_44100", tenSecondsOfChanges, 44100.0, 1.0, 512, false},
     {"range_corners_44100", rangeCorners, 44100.0, 0.25, 64, false},
@@ -74,7 +106,22 @@ const Scenario kScenarios[] = {
     {"range_corners_96000", rangeCorners, 96000.0, 0.25, 64, false},
     {"garbage_input_48000", rangeCorners, 48000.0, 0.25, 256, true},
     {"restored_then_bypassed_48000", restoredThenBypassed, 48000.0, 0.25, 100, false},
+    {"beyond_the_ranges_48000", beyondTheRanges, 48000.0, 0.25, 128, false},
 };
+
+// The continuous parameters' ranges in their units, by id.
+struct PlainRange
+{
+    double lowest, highest;
+};
+constexpr PlainRange kPlainRanges[] = {{-36.0, 12.0}, {300.0, 3000.0}, {0.0, 100.0}, {0.0, 180.0},
+                                       {0.0, 6.0},    {0.0, 100.0},    {0.0, 100.0}};
+
+// A port value beyond its range counts as the range's end; NaN as its lower end.
+double withinRange(float value, const PlainRange& range)
+{
+    return value > range.highest ? range.highest : value >= range.lowest ? value : range.lowest;
+}
 
 // A store's settings as LV2 ports carry them: plain values in single precision.
 struct PortValues
@@ -98,15 +145,15 @@ PortValues portValuesOf(const ParamStore& store)
                                        plain.bypass ? 1.0 : 0.0};
     for (size_t i = 0; i < kNumParams; ++i)
         ports.values[i] = static_cast<float>(values[i]);
-    // What a VST 3 host that knows the same single-precision settings sends.
+    // What a VST 3 host that knows the same single-precision settings sends, each within its
+    // parameter's range.
     ports.plain = plain;
-    ports.plain.levelDb = ports.values[kLevelId];
-    ports.plain.frequencyHz = ports.values[kFrequencyId];
-    ports.plain.depthPercent = ports.values[kDepthId];
-    ports.plain.degrees = ports.values[kDegreeId];
-    ports.plain.rateHz = ports.values[kRateId];
-    ports.plain.qFactorPercent = ports.values[kQFactorId];
-    ports.plain.mixPercent = ports.values[kMixId];
+    double* const continuous[] = {&ports.plain.levelDb,      &ports.plain.frequencyHz,
+                                  &ports.plain.depthPercent, &ports.plain.degrees,
+                                  &ports.plain.rateHz,       &ports.plain.qFactorPercent,
+                                  &ports.plain.mixPercent};
+    for (size_t i = 0; i < std::size(continuous); ++i)
+        *continuous[i] = withinRange(ports.values[i], kPlainRanges[i]);
     return ports;
 }
 

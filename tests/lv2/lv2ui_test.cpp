@@ -8,6 +8,7 @@
 #include "editorlayout.h"
 #include "x11hostwindow.h"
 
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 #include <lv2/atom/atom.h>
 #include <lv2/options/options.h>
@@ -140,6 +141,27 @@ class Lv2Ui : public testing::Test
         idle();
     }
 
+    // Two clicks well within the editor's double-click time, and well after any click before.
+    void doubleClick(int x, int y)
+    {
+        usleep(400000);
+        window.moveTo(x, y);
+        idle();
+        for (int i = 0; i < 2; ++i)
+        {
+            window.press();
+            window.release();
+        }
+        idle();
+    }
+
+    void tap(unsigned long keysym)
+    {
+        window.holdKey(keysym, true);
+        window.holdKey(keysym, false);
+        idle(2);
+    }
+
     uint32_t port(const char* symbol) const { return world.portIndex(symbol); }
 
     void portEvent(const char* symbol, float value)
@@ -247,7 +269,7 @@ TEST_F(Lv2Ui, HostPortEventsReachTheEditorAndAreNotEchoed)
     ASSERT_TRUE(instantiate());
     idle();
     portEvent("hp", 1.0f);
-    portEvent("frequency", 300.0f);
+    portEvent("frequency", 1234.0f);
     portEvent("level", -36.0f);
     idle();
     EXPECT_TRUE(record.writes.empty());
@@ -255,6 +277,16 @@ TEST_F(Lv2Ui, HostPortEventsReachTheEditorAndAreNotEchoed)
     click(EditorLayout::kHPX, EditorLayout::kHPY);
     ASSERT_FALSE(record.writes.empty());
     EXPECT_EQ(record.writes.back(), std::make_pair(port("hp"), 0.0f));
+    // The Frequency field opens on the host's 1234 Hz: with its last digit changed, the user
+    // sets 1237 Hz.
+    record.writes.clear();
+    doubleClick(EditorLayout::kFrequencyX, EditorLayout::kFrequencyTextY);
+    for (unsigned long key : {XK_End, XK_BackSpace, XK_7, XK_Return})
+        tap(key);
+    ASSERT_FALSE(record.writes.empty())
+        << "nothing written: the field did not show 1234, or the keys did not reach it";
+    EXPECT_EQ(record.writes.back().first, port("frequency"));
+    EXPECT_NEAR(record.writes.back().second, 1237.0f, 0.01f);
 }
 
 TEST_F(Lv2Ui, NeedsTheHostsParentWindow)

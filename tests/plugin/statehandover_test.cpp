@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <thread>
 
@@ -76,6 +77,18 @@ TEST(StateHandOver, BlocksSeeWholeRecordsAndGetStateTheNewest)
                 ++blocks;
             }
         });
+    // A failed assertion below leaves the test: the audio thread stops all the same.
+    struct StopAndJoin
+    {
+        std::atomic<bool>& stop;
+        std::thread& thread;
+        ~StopAndJoin()
+        {
+            stop = true;
+            if (thread.joinable())
+                thread.join();
+        }
+    } stopAndJoin{stop, audio};
 
     for (int i = 0; i < 4000; ++i)
     {
@@ -87,8 +100,10 @@ TEST(StateHandOver, BlocksSeeWholeRecordsAndGetStateTheNewest)
         ASSERT_EQ(answered.getSize(), 72);
         ASSERT_EQ(std::memcmp(answered.getData(), record->getData(), 72), 0) << i;
     }
-    while (blocks.load() < 100)
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (blocks.load() < 100 && std::chrono::steady_clock::now() < limit)
         std::this_thread::yield();
+    EXPECT_GE(blocks.load(), 100) << "the audio thread's blocks stopped coming back";
     stop = true;
     audio.join();
     processor->setActive(false);

@@ -2,7 +2,8 @@
 
 // The gestures on the plug-in's editor that every platform's editor tests play, with what each
 // must leave: Ctrl + click back to a parameter's own default, values typed in place, and typing
-// that must change nothing. Keys are ASCII: '\n' is Return, '\b' Backspace, '\x1b' Escape.
+// that must change nothing. Keys are ASCII: '\n' is Return, '\r' the keypad's Enter, '\b'
+// Backspace, '\x1b' Escape.
 
 #include "editorlayout.h"
 #include "plugids.h"
@@ -40,6 +41,8 @@ inline constexpr TypedEntryCase kTypedEntryCases[] = {
      "850 Hz\n", "850 Hz", "850"},
     {Steinberg::Vst::kFrequencyId, EditorLayout::kFrequencyX, EditorLayout::kFrequencyTextY,
      "2577\b\b00\n", "2500", "2500"},
+    {Steinberg::Vst::kFrequencyId, EditorLayout::kFrequencyX, EditorLayout::kFrequencyTextY,
+     "640\r", "640", "640"},
     {Steinberg::Vst::kLevelId, EditorLayout::kLevelTextX, EditorLayout::kLevelY, "-6\n", "-6",
      "-6.00"},
 };

@@ -8,12 +8,14 @@
 #      plug-in loads and plays (windows_installed_tests); installing the same version again
 #      leaves the same;
 #   3. the registered quiet uninstall removes everything of ours; presets the user put into the
-#      VST 3 preset folders stay.
+#      VST 3 preset folders stay;
+#   4. installed again and uninstalled with only the factory presets in their folder, nothing of
+#      ours is left under ProgramData.
 #
 #   installer_test.sh SETUP BUNDLE PRESETS LICENSE VERSION INSTALLED_TESTS MAKENSIS NSI FILES_NSH PREFIX
 set -euo pipefail
 if [ $# -ne 10 ]; then
-    sed -n '2,13p' "$0" >&2
+    sed -n '2,15p' "$0" >&2
     exit 2
 fi
 setup=$1 built_bundle=$2 built_presets=$3 license=$4 version=$5 installed_tests=$6
@@ -25,7 +27,7 @@ fail() {
     exit 1
 }
 
-"$scripts/wine-prefix.sh" "$prefix"
+timeout -k 10 180 "$scripts/wine-prefix.sh" "$prefix" || fail "the Wine prefix was not made (in 180 s at most)"
 export WINEPREFIX=$prefix WINEDEBUG=-all
 c=$prefix/drive_c
 # Wine links the user's Documents (and the like) to the Linux home folder: the test's user
@@ -63,13 +65,20 @@ expect_ours() { # the expected paths, one a line
         fail "$stage: our paths in the prefix differ"
 }
 
+reg_query() { # wine reg query's arguments: its output and exit code; a query that hangs fails
+    local status=0
+    timeout -k 5 60 wine reg query "$@" 2>/dev/null || status=$?
+    [ $status -ne 124 ] || fail "${stage:-}: wine reg query $* did not answer within 60 s"
+    return $status
+}
+
 reg_value() { # name: the value of the uninstall entry, empty when there is none
-    wine reg query "$key" /v "$1" 2>/dev/null | tr -d '\r' |
+    reg_query "$key" /v "$1" | tr -d '\r' |
         awk -v name="$1" '$1 == name { sub(/^[ \t]*[^ \t]+[ \t]+[^ \t]+[ \t]+/, ""); print }'
 }
 
 has_entry() {
-    wine reg query "$key" >/dev/null 2>&1
+    reg_query "$key" >/dev/null
 }
 
 same_tree() { # built installed: the same files with the same bytes
@@ -204,4 +213,12 @@ run "$uninstaller" /S || fail "$stage: the uninstaller failed: $(cat "$work/outp
 expect_ours "${user_paths[@]}" "ProgramData/VST3 Presets/KORVEL Soft" "ProgramData/VST3 Presets/KORVEL Soft/kv Filter"
 [ "$(ls "$factory")" = "My Own.vstpreset" ] || fail "$stage: the factory folder holds $(ls "$factory")"
 [ -f "$user_presets/My Sweep.vstpreset" ] || fail "$stage: the user's preset in Documents is gone"
+
+# --- 4. Uninstall with only the factory presets ------------------------------------------------
+stage="uninstall without presets of the user's in ProgramData"
+rm "$factory/My Own.vstpreset"
+run "$setup" /S || fail "$stage: the setup failed: $(cat "$work/output")"
+run "$uninstaller" /S || fail "$stage: the uninstaller failed: $(cat "$work/output")"
+! has_entry || fail "$stage: the uninstall entry is still there"
+expect_ours "${user_paths[@]}"
 echo "the setup installs, upgrades, reinstalls and uninstalls as it should"
