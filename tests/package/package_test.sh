@@ -3,7 +3,9 @@
 #
 #   package_test.sh build   BUILD_DIR SOURCE_DIR VERSION   cpack; the control fields and contents
 #   package_test.sh contents BUILD_DIR SOURCE_DIR VERSION  the same checks of a package built before
-#   package_test.sh lintian BUILD_DIR VERSION              no lintian errors (warnings shown)
+#                                                          (KV_DEB_COMPARE=DEB: and its paths
+#                                                          those of DEB, another architecture's)
+#   package_test.sh lintian BUILD_DIR VERSION              no lintian errors or warnings
 #   package_test.sh install BUILD_DIR VERSION              dpkg -i, use it as a user would, dpkg -r
 #
 # The install step puts kv Filter into /usr for a few seconds and always
@@ -62,7 +64,34 @@ if [ "$step" = build ] || [ "$step" = contents ]; then
             fail "build paths ($path) inside: $found"
         fi
     done
-    echo "ok: control fields, versions and contents"
+    # The layout every VST 3 and LV2 host looks in, with binaries for the package's architecture.
+    case $arch in
+    amd64) machine='Advanced Micro Devices X86-64' bundle_arch=x86_64-linux ;;
+    arm64) machine=AArch64 bundle_arch=aarch64-linux ;;
+    *) fail "no layout known for the architecture $arch" ;;
+    esac
+    vst3=$contents/usr/lib/vst3/kvFilter.vst3/Contents
+    lv2=$contents/usr/lib/lv2/kv-filter.lv2
+    for binary in "$vst3/$bundle_arch/kvFilter.so" "$lv2/kv-filter.so" "$lv2/kv-filter-ui.so"; do
+        readelf -h "$binary" 2>/dev/null | grep -q "Machine: *$machine" ||
+            fail "${binary#"$contents"} is missing or not built for $arch"
+    done
+    for file in "$vst3/Resources/plug.uidesc" "$lv2/manifest.ttl" "$lv2/kv-filter.ttl" "$lv2/presets.ttl"; do
+        [ -s "$file" ] || fail "no ${file#"$contents"} in the package"
+    done
+    presets=$(find "$contents/usr/share/vst3/presets/KORVEL Soft/kv Filter" -name '*.vstpreset' 2>/dev/null | wc -l)
+    [ "$presets" -ge 6 ] || fail "$presets factory presets in the package"
+    # KV_DEB_COMPARE: a package of another architecture, whose paths must be these, but for the
+    # bundle's architecture folder.
+    if [ -n "${KV_DEB_COMPARE:-}" ]; then
+        [ -f "$KV_DEB_COMPARE" ] || fail "no package $KV_DEB_COMPARE to compare with"
+        paths() { dpkg-deb -c "$1" | awk '{print $6}' | sed -E 's#/(x86_64|aarch64)-linux/#/ARCH-linux/#' | sort; }
+        if ! difference=$(diff <(paths "$KV_DEB_COMPARE") <(paths "$deb")); then
+            fail "the paths differ from $(basename "$KV_DEB_COMPARE")'s:"$'\n'"$difference"
+        fi
+        echo "ok: the same paths as $(basename "$KV_DEB_COMPARE")"
+    fi
+    echo "ok: control fields, versions, layout and contents"
     exit 0
 fi
 
@@ -75,10 +104,10 @@ if [ "$step" = lintian ]; then
     report=$(lintian --fail-on none --tag-display-limit 0 "$deb" 2>&1 |
         grep -v 'running with root privileges' || true)
     echo "${report:-lintian: nothing to report}"
-    if grep -q '^E: ' <<<"$report"; then
-        fail "lintian reports errors"
+    if grep -q '^[EW]: ' <<<"$report"; then
+        fail "lintian reports errors or warnings"
     fi
-    echo "ok: no lintian errors ($(grep -c '^W: ' <<<"$report" || true) warnings)"
+    echo "ok: no lintian errors or warnings"
     exit 0
 fi
 
