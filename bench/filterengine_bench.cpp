@@ -5,6 +5,7 @@
 //   engine      the engine's kernel on the path this CPU runs; engine64 the same in 64-bit
 //   <path>      each compiled path of the kernel that this CPU can run
 //   process     the built bundle's process(), 32-bit, as a host calls it
+//   process-<path>  the same with the bundle's engine pinned to each path this CPU runs
 //   automated   the same with all seven continuous parameters changing every block
 //   lv2run      the built LV2 bundle's run() through lilv, default settings (the same engine)
 //   RezFilter   MDA RezFilter (LV2), default settings, its LFO on
@@ -33,6 +34,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -190,8 +192,28 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(name.c_str(), function, blockSize, args...);
     };
 
+    const KernelPath chosen = FilterEngine{}.kernelPath;
+    std::printf("CPU: %s; kernel paths it runs:", cpuDescription().c_str());
+    for (const KernelPath path : kernelPaths())
+        std::printf(" %s", kernelPathName(path));
+    std::printf("; the engine chooses %s\n", kernelPathName(chosen));
+    std::fflush(stdout);
+
     std::string error;
     std::unique_ptr<HostedPlugin> plain = HostedPlugin::load(kSampleRate, kMaxBlockSize, error);
+    // One more instance for each path, its engine pinned by the variable it reads when it is made.
+    std::vector<std::pair<KernelPath, std::unique_ptr<HostedPlugin>>> pinned;
+    for (const KernelPath path : kernelPaths())
+    {
+        setenv("KV_FILTER_KERNEL", kernelPathName(path), 1);
+        std::string pinError;
+        if (auto plugin = HostedPlugin::load(kSampleRate, kMaxBlockSize, pinError))
+            pinned.emplace_back(path, std::move(plugin));
+        else
+            std::fprintf(stderr, "left out: process() on %s: %s\n", kernelPathName(path),
+                         pinError.c_str());
+        unsetenv("KV_FILTER_KERNEL");
+    }
     std::unique_ptr<HostedPlugin> automated =
         plain ? HostedPlugin::load(kSampleRate, kMaxBlockSize, error) : nullptr;
     if (!plain || !automated)
@@ -228,6 +250,8 @@ int main(int argc, char** argv)
             add(Runner::process, blockSize, runProcess, plain.get(), false);
             add(Runner::automated, blockSize, runProcess, automated.get(), true);
         }
+        for (const auto& [path, plugin] : pinned)
+            add(processRunner(path), blockSize, runProcess, plugin.get(), false);
 #ifdef KV_BENCH_LV2
 #ifdef KV_LV2_BUNDLE_PATH
         if (ourLv2)

@@ -1,7 +1,12 @@
 #include "summary.h"
 
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <unistd.h>
+#if defined(__x86_64__)
+#include <cpuid.h>
+#endif
 
 namespace kvbench
 {
@@ -24,6 +29,12 @@ const char* runnerName(Runner runner)
         return "avx512";
     case Runner::process:
         return "process";
+    case Runner::processBaseline:
+        return "process-baseline";
+    case Runner::processAvx2:
+        return "process-avx2";
+    case Runner::processAvx512:
+        return "process-avx512";
     case Runner::automated:
         return "automated";
     case Runner::lv2Run:
@@ -48,6 +59,59 @@ Runner pathRunner(Steinberg::Vst::KernelPath path)
         return Runner::avx512;
     }
     return Runner::baseline;
+}
+
+Runner processRunner(Steinberg::Vst::KernelPath path)
+{
+    switch (path)
+    {
+    case Steinberg::Vst::KernelPath::baseline:
+        break;
+    case Steinberg::Vst::KernelPath::avx2:
+        return Runner::processAvx2;
+    case Steinberg::Vst::KernelPath::avx512:
+        return Runner::processAvx512;
+    }
+    return Runner::processBaseline;
+}
+
+std::string cpuDescription()
+{
+#if defined(__x86_64__)
+    unsigned int brand[12] = {};
+    unsigned int eax = 0;
+    unsigned int ebx = 0;
+    unsigned int ecx = 0;
+    unsigned int edx = 0;
+    std::string name = "unknown x86-64 CPU";
+    if (__get_cpuid(0x80000000, &eax, &ebx, &ecx, &edx) && eax >= 0x80000004)
+    {
+        for (unsigned int leaf = 0; leaf < 3; ++leaf)
+            __get_cpuid(0x80000002 + leaf, &brand[4 * leaf], &brand[4 * leaf + 1],
+                        &brand[4 * leaf + 2], &brand[4 * leaf + 3]);
+        char text[sizeof brand + 1] = {};
+        std::memcpy(text, brand, sizeof brand);
+        name = text;
+        name.erase(0, name.find_first_not_of(' '));
+    }
+    __get_cpuid(1, &eax, &ebx, &ecx, &edx);
+    // Family and model with their extensions, as the vendors' manuals combine them.
+    const unsigned int baseFamily = (eax >> 8) & 0xf;
+    const unsigned int family = baseFamily == 0xf ? baseFamily + ((eax >> 20) & 0xff) : baseFamily;
+    unsigned int model = (eax >> 4) & 0xf;
+    if (baseFamily == 0x6 || baseFamily == 0xf)
+        model += ((eax >> 16) & 0xf) << 4;
+    return name + " (x86-64 family " + std::to_string(family) + ", model " + std::to_string(model) +
+           ")";
+#else
+    std::ifstream cpuinfo("/proc/cpuinfo");
+    std::string line;
+    std::string part;
+    while (std::getline(cpuinfo, line))
+        if (line.rfind("CPU part", 0) == 0 || line.rfind("model name", 0) == 0)
+            part = line.substr(line.find(':') + 2);
+    return part.empty() ? "unknown CPU" : part;
+#endif
 }
 
 SummaryReporter::SummaryReporter(double sampleRate)
@@ -148,6 +212,29 @@ void SummaryReporter::printSummary() const
             process > 0 ? lv2 / process : 0.0, places(rez), realTime(rez),
             process > 0 ? rez / process : 0.0, places(zyn), realTime(zyn),
             process > 0 ? zyn / process : 0.0);
+    }
+
+    std::printf("\nprocess() with the bundle's engine on each kernel path this CPU runs "
+                "(KV_FILTER_KERNEL), nanoseconds per frame, speed-up over the reference and "
+                "against MDA RezFilter:\n\n"
+                "| block | baseline | speed-up | / RezFilter | AVX2/FMA | speed-up | / RezFilter | "
+                "AVX-512 | speed-up | / RezFilter |\n"
+                "|---|---|---|---|---|---|---|---|---|---|\n");
+    for (const auto& [blockSize, unused] : best)
+    {
+        const double reference = nsPerFrame(blockSize, Runner::reference);
+        const double rez = nsPerFrame(blockSize, Runner::rezFilter);
+        std::printf("| %d |", blockSize);
+        for (const Runner r : {Runner::processBaseline, Runner::processAvx2, Runner::processAvx512})
+        {
+            const double ns = nsPerFrame(blockSize, r);
+            timeAndRatio(ns, reference);
+            if (ns > 0 && rez > 0)
+                std::printf(" %.2fx |", rez / ns);
+            else
+                std::printf(" - |");
+        }
+        std::printf("\n");
     }
 }
 

@@ -24,6 +24,9 @@ enum class Runner
     avx2,
     avx512,
     process,
+    processBaseline, // process() with the bundle's engine pinned to a path (KV_FILTER_KERNEL)
+    processAvx2,
+    processAvx512,
     automated,
     lv2Run,
     rezFilter,
@@ -32,6 +35,11 @@ enum class Runner
 
 const char* runnerName(Runner runner);
 Runner pathRunner(Steinberg::Vst::KernelPath path);
+Runner processRunner(Steinberg::Vst::KernelPath path);
+
+// "Intel(R) Xeon(R) Processor (x86-64 family 6, model 167)": the CPU as the benchmark names it
+// beside its figures.
+std::string cpuDescription();
 
 class SummaryReporter : public benchmark::ConsoleReporter
 {

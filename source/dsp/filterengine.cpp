@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 namespace Steinberg
 {
@@ -213,7 +215,31 @@ bool kernelPathRuns(KernelPath path)
     return false;
 }
 
-FilterEngine::FilterEngine() : kernelPath(fastestKernelPath())
+const char* kernelPathName(KernelPath path)
+{
+    switch (path)
+    {
+    case KernelPath::baseline:
+        break;
+    case KernelPath::avx2:
+        return "avx2";
+    case KernelPath::avx512:
+        return "avx512";
+    }
+    return "baseline";
+}
+
+KernelPath chosenKernelPath()
+{
+    // Read where an engine is made (the host's main thread), never on the audio thread.
+    if (const char* wanted = std::getenv("KV_FILTER_KERNEL"))
+        for (const KernelPath path : {KernelPath::baseline, KernelPath::avx2, KernelPath::avx512})
+            if (std::strcmp(wanted, kernelPathName(path)) == 0 && kernelPathRuns(path))
+                return path;
+    return fastestKernelPath();
+}
+
+FilterEngine::FilterEngine() : kernelPath(chosenKernelPath())
 {
     resetEngine(ParamStore{}, 44100.0, 5.0);
 }

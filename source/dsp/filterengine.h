@@ -46,6 +46,14 @@ enum class KernelPath
 // Whether this CPU can run the path.
 bool kernelPathRuns(KernelPath path);
 
+// The path's name, as KV_FILTER_KERNEL names it: "baseline", "avx2" or "avx512".
+const char* kernelPathName(KernelPath path);
+
+// The path a new engine takes: the one the environment variable KV_FILTER_KERNEL names, if this
+// CPU runs it (to compare the paths in a host, or to step around a fault of one CPU's), else
+// the fastest this CPU runs.
+KernelPath chosenKernelPath();
+
 // The stereo modulated filter: a sine LFO sweeps each channel's resonant low-pass and high-pass
 // (the right channel's sweep ahead by phaseOffset), "HP" crossfades between them, and the result
 // is mixed with the dry input and scaled by the output level.
@@ -71,7 +79,7 @@ class FilterEngine
     void processBlock32(float** inputs, float** outputs, int32_t numChannels, int32_t numSamples);
     void processBlock64(double** inputs, double** outputs, int32_t numChannels, int32_t numSamples);
 
-    // The fastest form this CPU runs, chosen at construction; tests and benchmarks may pin it.
+    // Chosen at construction (chosenKernelPath); tests and benchmarks may pin it.
     KernelPath kernelPath;
 
     // Sample-rate constants, set by resetEngine.

@@ -388,6 +388,32 @@ Stereo<Sample> runParts(FilterEngine& engine, Stereo<Sample>& input, size_t bloc
     return inPlace ? input : output;
 }
 
+// KV_FILTER_KERNEL pins a new engine's path to one this CPU runs; anything else leaves the
+// fastest.
+TEST(Kernels, EnvironmentChoosesAPathThisCpuRuns)
+{
+    const KernelPath fastest = kernelPaths().front();
+    const auto chosenWith = [](const char* value)
+    {
+        setenv("KV_FILTER_KERNEL", value, 1);
+        const KernelPath path = FilterEngine{}.kernelPath;
+        unsetenv("KV_FILTER_KERNEL");
+        return path;
+    };
+    for (const KernelPath path : kernelPaths())
+        EXPECT_EQ(chosenWith(kernelPathName(path)), path) << kernelPathName(path);
+    for (const KernelPath path : kAllKernelPaths)
+    {
+        if (!kernelPathRuns(path))
+        {
+            EXPECT_EQ(chosenWith(kernelPathName(path)), fastest) << kernelPathName(path);
+        }
+    }
+    for (const char* other : {"", "AVX2", "sse2", "avx", "avx5120", "baseline "})
+        EXPECT_EQ(chosenWith(other), fastest) << '"' << other << '"';
+    EXPECT_EQ(FilterEngine{}.kernelPath, fastest);
+}
+
 TEST(Kernels, ThirtyTwoBitEqualsSixtyFourBitOnWidenedInputRoundedToFloat)
 {
     Stereo<float> input32 = noise<float>(4 * kPart);
