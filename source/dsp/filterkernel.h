@@ -38,6 +38,16 @@ using vectormath::store;
 using vectormath::Vec2;
 using vectormath::Vec4;
 
+// The loops a static throughput model reads (tools/mca): each one's body between markers in the
+// assembly, in builds that ask for them; nothing otherwise.
+#ifdef KV_MCA_REGIONS
+#define KV_MCA_BEGIN(name) asm volatile("# LLVM-MCA-BEGIN " name)
+#define KV_MCA_END(name) asm volatile("# LLVM-MCA-END " name)
+#else
+#define KV_MCA_BEGIN(name)
+#define KV_MCA_END(name)
+#endif
+
 constexpr int kCapacity = CoefficientQueue::kCapacity;
 // Pass 1 runs at least this many frames at once, so that one-frame blocks share its cost.
 constexpr int kMinimumRun = 16;
@@ -190,6 +200,7 @@ KV_ALWAYS_INLINE void sweptFrequencies(const FilterEngine& e, int frames, Run& r
         const int chunkEnd = std::min(chunk + kLfoChunk, end);
         for (int j = chunk;;)
         {
+            KV_MCA_BEGIN("lfo");
             const V sinQ = sinP * e.cosPhaseOffset + cosP * e.sinPhaseOffset;
             store(run.left + j, (sinP * e.sweepDepth + 1.0) * e.centerFrequency);
             store(run.right + j, (sinQ * e.sweepDepth + 1.0) * e.centerFrequency);
@@ -199,6 +210,7 @@ KV_ALWAYS_INLINE void sweptFrequencies(const FilterEngine& e, int frames, Run& r
             const V turnedSin = sinP * cosTurn[0] + cosP * sinTurn[0];
             cosP = cosP * cosTurn[0] - sinP * sinTurn[0];
             sinP = turnedSin;
+            KV_MCA_END("lfo");
         }
     }
 }
@@ -262,6 +274,7 @@ KV_ALWAYS_INLINE void filterCoefficients(const FilterEngine& e, int frames, cons
     SweepSmoothers smoothers(e, q);
     for (int j = 0; j < frames; j += Width / 2)
     {
+        KV_MCA_BEGIN("coefficients");
         const V w = smoothers.angles<Width>(run, j);
         // w lies in [0, maxTuningAngle], so w / 2 in [0, pi/2] and inverseQ w in [0, pi).
         V sinHalf;
@@ -308,6 +321,7 @@ KV_ALWAYS_INLINE void filterCoefficients(const FilterEngine& e, int frames, cons
         storeHighPassRows<Width>(q.b2 + j, b2);
         storeRows<Width>(q.a1 + j, c, a1);
         storeRows<Width>(q.a2 + j, r, a2);
+        KV_MCA_END("coefficients");
     }
 }
 
@@ -556,6 +570,7 @@ KV_ALWAYS_INLINE bool runFrames(const FilterEngine& e, FrameState<Quad>& s, cons
     const int first = q.next;
     for (int j = 0; j < frames; ++j)
     {
+        KV_MCA_BEGIN("frames");
         const int row = first + j;
         // Both inputs are read before either output is written: in-place buffers work.
         Vec2 u = {static_cast<double>(in0[j]) + 1e-18, static_cast<double>(in1[j]) + 1e-18};
@@ -574,7 +589,7 @@ KV_ALWAYS_INLINE bool runFrames(const FilterEngine& e, FrameState<Quad>& s, cons
         const double mix = s.gainAndMix[1];
         const double dry = 1.0 - mix;
 
-        if (s.crossfading)
+        if (__builtin_expect(s.crossfading, false)) // a few milliseconds after a change
         {
             s.lowPassWeight += step;
             s.highPassWeight = std::fabs(1.0 - s.lowPassWeight);
@@ -614,6 +629,7 @@ KV_ALWAYS_INLINE bool runFrames(const FilterEngine& e, FrameState<Quad>& s, cons
         const Vec2 out = gain * (wet * mix + dry * u);
         out0[j] = static_cast<Sample>(out[0]);
         out1[j] = static_cast<Sample>(out[1]);
+        KV_MCA_END("frames");
     }
     return Ops::all(within);
 }

@@ -71,31 +71,44 @@ KV_ALWAYS_INLINE V reduce(const V& x, double inverse, double part1, double part2
     return ((x - k * part1) - k * part2) - k * part3;
 }
 
+// c0 + c1 z + ... + c7 z^7 (z2 = z^2, z4 = z^4). On x86-64 in Estrin's order, pairs first and
+// then pairs of pairs: the longest chain of dependent steps is four multiply-adds instead of
+// Horner's seven, so that a frame's series do not keep a CPU waiting when its reorder buffer
+// cannot hold the next frame's work as well (pass 1 of the kernel is bound by these chains on
+// such CPUs). On ARM64, whose cores the model finds bound by the number of operations instead,
+// in Horner's order, which needs fewer.
+template <typename V>
+KV_ALWAYS_INLINE V series8(const V& z, const V& z2, const V& z4, double c0, double c1, double c2,
+                           double c3, double c4, double c5, double c6, double c7)
+{
+#if defined(__aarch64__)
+    (void)z2;
+    (void)z4;
+    return c0 + z * (c1 + z * (c2 + z * (c3 + z * (c4 + z * (c5 + z * (c6 + z * c7))))));
+#else
+    return ((c0 + c1 * z) + z2 * (c2 + c3 * z)) + z4 * ((c4 + c5 * z) + z2 * (c6 + c7 * z));
+#endif
+}
+
 // Taylor series of sin t and cos t to t^17 and t^18: on |t| <= pi/4 the rest is below 1e-19.
 template <typename V> KV_ALWAYS_INLINE V sinSeries(const V& t, const V& z) // z = t^2
 {
-    return t +
-           t * z *
-               (-1.0 / 6.0 +
-                z * (1.0 / 120.0 +
-                     z * (-1.0 / 5040.0 +
-                          z * (1.0 / 362880.0 + z * (-1.0 / 39916800.0 +
-                                                     z * (1.0 / 6227020800.0 +
-                                                          z * (-1.0 / 1307674368000.0 +
-                                                               z * (1.0 / 355687428096000.0))))))));
+    const V z2 = z * z;
+    const V z4 = z2 * z2;
+    return t + t * z *
+                   series8(z, z2, z4, -1.0 / 6.0, 1.0 / 120.0, -1.0 / 5040.0, 1.0 / 362880.0,
+                           -1.0 / 39916800.0, 1.0 / 6227020800.0, -1.0 / 1307674368000.0,
+                           1.0 / 355687428096000.0);
 }
 
 template <typename V> KV_ALWAYS_INLINE V cosSeries(const V& z) // z = t^2
 {
+    const V z2 = z * z;
+    const V z4 = z2 * z2;
     return 1.0 - 0.5 * z +
-           z * z *
-               (1.0 / 24.0 +
-                z * (-1.0 / 720.0 + z * (1.0 / 40320.0 +
-                                         z * (-1.0 / 3628800.0 +
-                                              z * (1.0 / 479001600.0 +
-                                                   z * (-1.0 / 87178291200.0 +
-                                                        z * (1.0 / 20922789888000.0 +
-                                                             z * (-1.0 / 6402373705728000.0))))))));
+           z2 * series8(z, z2, z4, 1.0 / 24.0, -1.0 / 720.0, 1.0 / 40320.0, -1.0 / 3628800.0,
+                        1.0 / 479001600.0, -1.0 / 87178291200.0, 1.0 / 20922789888000.0,
+                        -1.0 / 6402373705728000.0);
 }
 
 template <typename V> KV_ALWAYS_INLINE void sinCos(const V& x, V& sinX, V& cosX)
@@ -140,20 +153,16 @@ template <typename V> KV_ALWAYS_INLINE void sinCosQuarterTurn(const V& x, V& sin
 template <typename V> KV_ALWAYS_INLINE V sinHalfTurn(const V& x)
 {
     const V t = x > kHalfPi ? (kPi - x) + kPiRest : x;
-    // Taylor series to t^21: on |t| <= pi/2 the rest is below 2e-18.
+    // Taylor series to t^21: on |t| <= pi/2 the rest is below 2e-18. Its first two terms go in
+    // Horner's order, which keeps the last bit here where t z reaches 2.5; the eight after them
+    // in series8's.
     const V z = t * t;
-    return t +
-           t * z *
-               (-1.0 / 6.0 +
-                z * (1.0 / 120.0 +
-                     z * (-1.0 / 5040.0 +
-                          z * (1.0 / 362880.0 +
-                               z * (-1.0 / 39916800.0 +
-                                    z * (1.0 / 6227020800.0 +
-                                         z * (-1.0 / 1307674368000.0 +
-                                              z * (1.0 / 355687428096000.0 +
-                                                   z * (-1.0 / 121645100408832000.0 +
-                                                        z * (1.0 / 51090942171709440000.0))))))))));
+    const V z2 = z * z;
+    const V z4 = z2 * z2;
+    const V tail = series8(z, z2, z4, -1.0 / 5040.0, 1.0 / 362880.0, -1.0 / 39916800.0,
+                           1.0 / 6227020800.0, -1.0 / 1307674368000.0, 1.0 / 355687428096000.0,
+                           -1.0 / 121645100408832000.0, 1.0 / 51090942171709440000.0);
+    return t + t * z * (-1.0 / 6.0 + z * (1.0 / 120.0 + z * tail));
 }
 
 // 2^x lane by lane, for x without NaN: 0 below -1022, 2^1023 and a little above 1023.
