@@ -12,6 +12,7 @@ packages=(
     libcairo2-dev libx11-dev libxtst-dev libexpat1-dev libxkbcommon-dev xvfb xauth
     libsndfile1-dev sox
     clang-format
+    llvm python3                 # the kernel loops' throughput model (tools/mca)
     libgtk-3-dev                 # a GtkSocket embedder for the editor tests
     lintian dpkg-dev man-db      # the Debian package and its checks
     liblilv-dev lilv-utils       # LV2 peers in the benchmark; the LV2 tests' host

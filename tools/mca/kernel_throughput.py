@@ -93,14 +93,21 @@ def cycles_per_iteration(body, triple, cpu):
 def per_frame(function, branch, triple, cpu, width):
     costs = {}
     for name, body in loops(function, branch):
+        if name not in FRAMES_PER_ITERATION:
+            continue
         frames = FRAMES_PER_ITERATION[name](width)
         cost = cycles_per_iteration(body, triple, cpu) / frames
         costs[name] = min(cost, costs.get(name, cost))  # pass 2: the shorter of its two forms
     return costs
 
 
+MISSING = []
+
+
 def row(cpu, label, costs):
-    parts = [costs.get(name, float("nan")) for name in ("lfo", "coefficients", "frames")]
+    names = ("lfo", "coefficients", "frames")
+    MISSING.extend(f"{label} {name}" for name in names if not costs.get(name, 0) > 0)
+    parts = [costs.get(name, float("nan")) for name in names]
     print(f"| {cpu} | {label} | " + " | ".join(f"{c:.1f}" for c in parts) +
           f" | {sum(parts):.1f} |")
 
@@ -126,6 +133,9 @@ def main():
         function = function_lines(assemble("aarch64-linux-gnu-g++"), "runBaseline")
         for cpu in args.arm_cpus:
             row(cpu, "NEON", per_frame(function, ARM_BRANCH, "aarch64", cpu, 2))
+    if MISSING:
+        # A marker outside its loop, or a loop the compiler laid out another way.
+        sys.exit("no marked loop found for: " + ", ".join(sorted(set(MISSING))))
 
 
 if __name__ == "__main__":
