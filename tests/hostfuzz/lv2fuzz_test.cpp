@@ -278,9 +278,9 @@ struct Lv2Episode
                         << "port " << port << " sample " << i << ": " << y;
                 }
         }
-        // Two outputs on one buffer leave it to whichever is written last.
-        if (connected[2] != connected[3])
-            for (uint32_t port : {2u, 3u})
+        // Two outputs on one buffer leave it to the right one, whose frames are written last.
+        for (uint32_t port : {2u, 3u})
+            if (port == 3u || connected[2] != connected[3])
             {
                 const float* output = connected[port];
                 for (uint32_t i = 0; output && i < frames; ++i)

@@ -77,7 +77,7 @@ template <typename Sample> struct ArrangedBlock
 };
 
 // Plays the same blocks through two processors, one with separate buffers and one with the
-// arrangement's, and expects the same output on every channel.
+// arrangement's, and expects the same output on every channel the host hears.
 template <typename Sample>
 void playsAsSeparateBuffersDo(const kvhost::PluginModule& module,
                               const BufferArrangement& arrangement, bool bypass)
@@ -104,8 +104,11 @@ void playsAsSeparateBuffersDo(const kvhost::PluginModule& module,
         block.data.inputParameterChanges = separate.data.inputParameterChanges;
         ASSERT_EQ(reference.processor->process(separate.data), kResultOk);
         ASSERT_EQ(arranged.processor->process(block.data), kResultOk);
-        ASSERT_TRUE(sameSamples(block.out[0], separate.out[0].data(), kFrames))
-            << "left, block " << b;
+        if (block.buffers.leftOutputHeard())
+        {
+            ASSERT_TRUE(sameSamples(block.out[0], separate.out[0].data(), kFrames))
+                << "left, block " << b;
+        }
         ASSERT_TRUE(sameSamples(block.out[1], separate.out[1].data(), kFrames))
             << "right, block " << b;
     }

@@ -4,8 +4,9 @@
 // buffer over as input and output, and an LV2 host may share buffers between any input and output
 // ports of a plug-in that does not declare lv2:inPlaceBroken. Each arrangement names, for every
 // channel, one of four buffers: 0 and 1 are the inputs' own, 2 and 3 the outputs' own, and
-// channels naming the same buffer share it. Two outputs never share one: the host could not
-// hear both.
+// channels naming the same buffer share it. Where both outputs share one, the host hears one
+// channel there: the plug-in writes each frame's left output before its right one, so the buffer
+// ends with the right channel's output.
 
 #include <algorithm>
 #include <array>
@@ -40,6 +41,9 @@ inline constexpr BufferArrangement kBufferArrangements[] = {
     {"both_inputs_on_one_buffer", 0, 0, 2, 3},
     {"both_inputs_and_left_out_on_one_buffer", 0, 0, 0, 3},
     {"both_inputs_and_right_out_on_one_buffer", 0, 0, 2, 0},
+    {"both_outputs_on_one_buffer", 0, 1, 2, 2},
+    {"both_outputs_on_left_in", 0, 1, 0, 0},
+    {"both_outputs_on_right_in", 0, 1, 1, 1},
 };
 
 inline std::ostream& operator<<(std::ostream& os, const BufferArrangement& arrangement)
@@ -70,6 +74,8 @@ template <typename Sample> struct ArrangedBuffers
     Sample* inRight() { return buffers[static_cast<size_t>(arrangement.inRight)].data(); }
     Sample* outLeft() { return buffers[static_cast<size_t>(arrangement.outLeft)].data(); }
     Sample* outRight() { return buffers[static_cast<size_t>(arrangement.outRight)].data(); }
+    // Whether the left output is the host's to hear: not where the right one shares its buffer.
+    bool leftOutputHeard() const { return arrangement.outLeft != arrangement.outRight; }
 
     BufferArrangement arrangement;
     std::array<std::vector<Sample>, 4> buffers;
