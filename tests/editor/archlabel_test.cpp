@@ -88,4 +88,16 @@ TEST(LinuxLabel, ThisMachine)
     EXPECT_EQ(kv::platform::architectureLabel(), std::string(system.machine) + "-linux");
 }
 
+// What the About panel shows for the build's own architecture, as its bundle folder names it.
+TEST(LinuxLabel, NamesTheArchitectureTheModuleWasBuiltFor)
+{
+#if defined(__aarch64__)
+    EXPECT_EQ(kv::platform::architectureLabel(), "aarch64-linux");
+#elif defined(__x86_64__)
+    EXPECT_EQ(kv::platform::architectureLabel(), "x86_64-linux");
+#else
+    GTEST_SKIP() << "no bundle folder known for this architecture";
+#endif
+}
+
 } // namespace
