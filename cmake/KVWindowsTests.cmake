@@ -17,7 +17,7 @@ set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine_prefix TIMEOUT 1
 # Nothing of Wine stays behind a test run (none left running is fine too).
 add_test(NAME wine_shutdown COMMAND sh -c "wineserver -k 2>/dev/null; exit 0")
 set_tests_properties(wine_shutdown PROPERTIES FIXTURES_CLEANUP wine_prefix
-    ENVIRONMENT "${_kv_wine_env}")
+    ENVIRONMENT "${_kv_wine_env}" TIMEOUT 60)
 
 # kv_wine_test(target [DISPLAY] [ARGS ...] [PROPERTIES ...]): runs the test program under Wine;
 # with DISPLAY on an X display of its own (windows, Direct2D).
