@@ -47,32 +47,18 @@ const char* runnerName(Runner runner)
     return "";
 }
 
+// Indexed by KernelPath: baseline, avx2, avx512.
 Runner pathRunner(Steinberg::Vst::KernelPath path)
 {
-    switch (path)
-    {
-    case Steinberg::Vst::KernelPath::baseline:
-        break;
-    case Steinberg::Vst::KernelPath::avx2:
-        return Runner::avx2;
-    case Steinberg::Vst::KernelPath::avx512:
-        return Runner::avx512;
-    }
-    return Runner::baseline;
+    constexpr Runner kRunners[] = {Runner::baseline, Runner::avx2, Runner::avx512};
+    return kRunners[static_cast<int>(path)];
 }
 
 Runner processRunner(Steinberg::Vst::KernelPath path)
 {
-    switch (path)
-    {
-    case Steinberg::Vst::KernelPath::baseline:
-        break;
-    case Steinberg::Vst::KernelPath::avx2:
-        return Runner::processAvx2;
-    case Steinberg::Vst::KernelPath::avx512:
-        return Runner::processAvx512;
-    }
-    return Runner::processBaseline;
+    constexpr Runner kRunners[] = {Runner::processBaseline, Runner::processAvx2,
+                                   Runner::processAvx512};
+    return kRunners[static_cast<int>(path)];
 }
 
 std::string cpuDescription()
