@@ -41,6 +41,8 @@ check command_changed fails '/^## Commands$/,/^## /s#`scripts/build-windows.sh`#
 check command_dropped fails '/^## Commands$/,/^## /{/`scripts\/build-arm64.sh`/d}'
 # A new command added to the table with no check.
 check command_added fails '/^## Commands$/,/^## /s#^(\| build and pass every test.*)$#\1\n| lint the sources | `scripts/lint.sh` |#'
+# A row added whose command is not in backticks, which would not be read as a command.
+check command_unquoted fails '/^## Commands$/,/^## /s#^(\| build and pass every test.*)$#\1\n| lint the sources | scripts/lint.sh |#'
 # No table at all.
 check table_gone fails '/^## Commands$/,/^## /{/^\|/d}'
 
