@@ -9,6 +9,7 @@
 #include "loadedbundle.h"
 #include "memorystreams.h"
 #include "parameterchanges.h"
+#include "paramtable.h"
 #include "plugids.h"
 #include "storerecord.h"
 
@@ -148,17 +149,8 @@ ParamStore farFromTheDefaults()
 
 void addEveryValue(kvhost::ParameterChanges& changes, const ParamStore& store)
 {
-    const double values[kNumParams] = {store.level,
-                                       store.frequency,
-                                       store.depth,
-                                       store.degree,
-                                       store.rate,
-                                       store.qFactor,
-                                       store.mix,
-                                       store.highPass ? 1.0 : 0.0,
-                                       store.bypass ? 1.0 : 0.0};
     for (ParamID id = 0; id < kNumParams; ++id)
-        changes.add(id, values[id]);
+        changes.add(id, storeValue(store, id));
 }
 
 // What a host does between an activation at the defaults and the first block with samples, and
